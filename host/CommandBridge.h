@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace clavora::host {
+
+// A command's answer: its JSON result, or a rejection carrying a JSON string.
+struct HostReply {
+    bool ok = false;
+    QJsonValue value;
+
+    static HostReply result(QJsonValue v) { return {true, std::move(v)}; }
+    static HostReply rejection(const QString& message) { return {false, QJsonValue(message)}; }
+};
+
+// How the engine reaches the host: a command name and a JSON object of named arguments.
+using InvokeHost = std::function<HostReply(const QString& command, const QJsonObject& arguments)>;
+
+// Hands an accepted URL to the system's default handler; answers whether it was taken.
+using UrlHandler = std::function<bool(const QUrl& url)>;
+
+namespace commands {
+inline const QString saveStorageItem = QStringLiteral("save_storage_item");
+inline const QString readStorageItem = QStringLiteral("read_storage_item");
+inline const QString removeStorageItem = QStringLiteral("remove_storage_item");
+inline const QString openExternalLink = QStringLiteral("open_external_link");
+} // namespace commands
+
+// Only web and contact links leave the program; file:, javascript: and the rest never do.
+bool isOpenableExternalUrl(const QString& url);
+
+// The in-process command table. It holds exactly the three storage commands and the open-link
+// command, and checks every argument before a command touches the disk.
+class CommandBridge {
+public:
+    explicit CommandBridge(UrlHandler openUrl);
+
+    HostReply invokeHost(const QString& command, const QJsonObject& arguments = {}) const;
+
+    // The bridge as the engine takes it.
+    InvokeHost invoker() const;
+
+private:
+    UrlHandler m_openUrl;
+};
+
+} // namespace clavora::host

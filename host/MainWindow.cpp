@@ -1,0 +1,46 @@
+#include "MainWindow.h"
+
+#include "AppSettings.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+namespace clavora::host {
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/clavora-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/clavora-128.png"), QSize(128, 128));
+    icon.addFile(QStringLiteral(":/icons/clavora-128@2x.png"), QSize(256, 256));
+    return icon;
+}
+
+void configureApplication()
+{
+    QGuiApplication::setApplicationName(QString::fromUtf8(settings::productName));
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(settings::version));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(settings::applicationId));
+    QGuiApplication::setWindowIcon(applicationIcon());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+QQuickWindow* createMainWindow(QQmlApplicationEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Clavora/page/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return nullptr;
+    window->setTitle(QString::fromUtf8(settings::windowTitle));
+    window->setIcon(applicationIcon());
+    window->setMinimumSize(QSize(settings::windowMinimumWidth, settings::windowMinimumHeight));
+    window->resize(settings::windowWidth, settings::windowHeight);
+    return window;
+}
+
+} // namespace clavora::host

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds CLAVORA and runs the whole test suite: formatting, a sanitizer build (ASan + UBSan),
+# then the optimised build. The last lines are CTest's summary of the optimised build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+bash scripts/check-format.sh
+
+jobs="$(nproc)"
+for preset in sanitize default; do
+    echo "== $preset build =="
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done

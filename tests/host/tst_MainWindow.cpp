@@ -1,0 +1,66 @@
+#include "AppSettings.h"
+#include "MainWindow.h"
+#include "StartupGuard.h"
+#include "TemporaryHome.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowHasTheFixedSettingsAndClosingQuitsWithZero()
+    {
+        TemporaryHome home;
+        clavora::host::configureApplication();
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = clavora::host::createMainWindow(engine);
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QCOMPARE(window->title(), QStringLiteral("CLAVORA - V10"));
+        QCOMPARE(window->size(), QSize(1100, 820));
+        QCOMPARE(window->minimumSize(), QSize(900, 650));
+        QCOMPARE(window->maximumSize(), QSize(16777215, 16777215)); // no maximum
+        QVERIFY(!window->icon().isNull());
+
+        QTimer::singleShot(0, window, &QWindow::close);
+        QCOMPARE(QGuiApplication::exec(), 0);
+    }
+
+    void embeddedBuildMarker()
+    {
+        QFile marker(QStringLiteral(":/VERSION_INSTALLABLE_V10.txt"));
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        const QByteArray text = marker.readAll();
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral(
+                         "^V10 build ok \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"))
+                     .match(QString::fromLatin1(text))
+                     .hasMatch(),
+                 text.constData());
+    }
+
+    void programExits101WithoutAWindowSystem()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(CLAVORA_PROGRAM), QStringList());
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), clavora::host::kStartupFailureStatus);
+        QVERIFY(program.readAllStandardError().contains("CLAVORA: démarrage impossible"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"
