@@ -1,6 +1,9 @@
+#include "AppServices.h"
 #include "CommandBridge.h"
 #include "MainWindow.h"
 #include "StartupGuard.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -19,6 +22,12 @@ int main(int argc, char* argv[])
 
     const host::CommandBridge bridge(
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+
+    // The start-up test runs before the first frame, so a person with a vault never sees the
+    // creation form flash before the unlock form.
+    engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
+    vault.start();
+    ui::AppServices services(&vault, bridge.invoker());
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = host::createMainWindow(engine);

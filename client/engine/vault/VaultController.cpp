@@ -1,0 +1,383 @@
+#include "VaultController.h"
+
+#include "EngineLogging.h"
+#include "storage/RedundantStore.h"
+#include "vault/Backup.h"
+#include "vault/VaultOperations.h"
+
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
+#include <type_traits>
+
+namespace clavora::engine {
+
+namespace {
+const QString kSetupFailed = QStringLiteral("Erreur lors de l'initialisation.");
+const QString kLoginFailed = QStringLiteral("Mot de passe incorrect ou coffre corrompu.");
+const QString kRecoveryFailed = QStringLiteral("Les réponses aux questions sont incorrectes.");
+} // namespace
+
+VaultController::VaultController(std::unique_ptr<RedundantStore> store, QObject* parent)
+    : QObject(parent), m_store(std::move(store)),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+VaultController::~VaultController()
+{
+    m_worker.waitForDone();
+    m_session.reset();
+}
+
+template <typename Job, typename Apply> void VaultController::submit(Job job, Apply apply)
+{
+    using Outcome = std::invoke_result_t<Job>;
+    ++m_running;
+    if (m_running == 1)
+        emit busyChanged();
+    QtConcurrent::run(&m_worker, std::move(job))
+        .then(this, [this, apply = std::move(apply)](Outcome outcome) mutable {
+            --m_running;
+            apply(std::move(outcome));
+            if (m_running == 0)
+                emit busyChanged();
+        });
+}
+
+int VaultController::submitRequest(std::function<QVariant(RedundantStore&)> job)
+{
+    const int requestId = m_nextRequestId++;
+    RedundantStore* store = m_store.get();
+    submit([store, job = std::move(job)] { return job(*store); },
+           [this, requestId](QVariant result) { emit operationFinished(requestId, result); });
+    return requestId;
+}
+
+void VaultController::start(std::chrono::milliseconds synchronousBudget)
+{
+    RedundantStore* store = m_store.get();
+    auto finished = std::make_shared<QSemaphore>();
+    auto applied = std::make_shared<bool>(false);
+    ++m_running;
+    auto future = QtConcurrent::run(&m_worker, [store, finished] {
+        StartupOutcome outcome = runStartupTest(*store);
+        finished->release();
+        return outcome;
+    });
+    auto finish = [this, applied](const StartupOutcome& outcome) {
+        if (*applied)
+            return;
+        *applied = true;
+        --m_running;
+        applyStartup(outcome);
+        if (m_running == 0)
+            emit busyChanged();
+    };
+    if (finished->tryAcquire(1, int(synchronousBudget.count()))) {
+        finish(future.result());
+        return;
+    }
+    emit busyChanged();
+    future.then(this, [finish](StartupOutcome outcome) { finish(outcome); });
+}
+
+void VaultController::applyStartup(const StartupOutcome& outcome)
+{
+    setIsSetup(!outcome.vaultExists);
+    if (outcome.recoveryQuestions)
+        setRecoveryQuestions(*outcome.recoveryQuestions);
+    emit startupFinished();
+}
+
+QVariantList VaultController::entries() const
+{
+    return listToVariant(*m_document.passwords);
+}
+
+QVariantList VaultController::files() const
+{
+    return listToVariant(*m_document.files);
+}
+
+void VaultController::onSetup(const QString& password, const QStringList& questions,
+                              const QStringList& answers)
+{
+    if (m_accessOperationRunning)
+        return;
+    m_accessOperationRunning = true;
+    RedundantStore* store = m_store.get();
+    submit([store, password, questions,
+            answers] { return createVault(*store, password, questions, answers); },
+           [this, questions](Result<std::shared_ptr<VaultSession>> created) {
+               m_accessOperationRunning = false;
+               if (!created) {
+                   qCWarning(lcVault)
+                       << "Création du coffre impossible:" << created.error().message;
+                   setError(kSetupFailed);
+                   return;
+               }
+               setRecoveryQuestions(questions);
+               enterSession(std::move(created.value()));
+               setIsSetup(false);
+               setError(QString());
+           });
+}
+
+void VaultController::onLogin(const QString& password)
+{
+    if (m_accessOperationRunning)
+        return;
+    m_accessOperationRunning = true;
+    RedundantStore* store = m_store.get();
+    submit([store, password] { return unlockVault(*store, password); },
+           [this](Result<std::shared_ptr<VaultSession>> unlocked) {
+               m_accessOperationRunning = false;
+               if (!unlocked) {
+                   qCWarning(lcVault) << "Déverrouillage impossible:" << unlocked.error().message;
+                   setError(kLoginFailed);
+                   return;
+               }
+               enterSession(std::move(unlocked.value()));
+               setError(QString());
+               healStores();
+           });
+}
+
+void VaultController::healStores()
+{
+    RedundantStore* store = m_store.get();
+    submit(
+        [store] {
+            healVaultItems(*store);
+            return true;
+        },
+        [](bool) {});
+}
+
+void VaultController::onRecover(const QStringList& answers)
+{
+    if (m_accessOperationRunning)
+        return;
+    m_accessOperationRunning = true;
+    setError(QString());
+    RedundantStore* store = m_store.get();
+    submit([store, answers] { return recoverMasterPassword(*store, answers); },
+           [this](Result<QString> recovered) {
+               m_accessOperationRunning = false;
+               if (!recovered) {
+                   qCWarning(lcVault) << "Récupération impossible:" << recovered.error().message;
+                   setError(kRecoveryFailed);
+                   return;
+               }
+               m_recoveredPassword = recovered.value();
+               emit recoveredPasswordChanged();
+           });
+}
+
+void VaultController::onClearRecovered()
+{
+    if (m_recoveredPassword.isEmpty())
+        return;
+    wipe(m_recoveredPassword);
+    emit recoveredPasswordChanged();
+}
+
+void VaultController::onLock()
+{
+    const bool wasUnlocked = m_unlocked;
+    m_session.reset();
+    m_unlocked = false;
+    setDocument(VaultDocument(), true, true);
+    if (wasUnlocked)
+        emit unlockedChanged();
+}
+
+int VaultController::onImportBackup(const QString& text)
+{
+    const int requestId = m_nextRequestId++;
+    RedundantStore* store = m_store.get();
+    struct Imported {
+        bool ok = false;
+        std::optional<QStringList> questions;
+    };
+    submit(
+        [store, text] {
+            Imported imported;
+            imported.ok = importBackup(*store, text);
+            if (imported.ok)
+                imported.questions = storedRecoveryQuestions(*store);
+            return imported;
+        },
+        [this, requestId](Imported imported) {
+            if (imported.ok) {
+                setIsSetup(false);
+                if (imported.questions)
+                    setRecoveryQuestions(*imported.questions);
+                onLock();
+                setError(QString());
+            }
+            emit operationFinished(requestId, imported.ok);
+        });
+    return requestId;
+}
+
+int VaultController::onSave(const QVariantList& entries)
+{
+    return saveEntries(listFromVariant(entries, &entryFromVariant));
+}
+
+int VaultController::onSaveFiles(const QVariantList& files)
+{
+    return saveFiles(listFromVariant(files, &fileFromVariant));
+}
+
+int VaultController::saveEntries(Json entries)
+{
+    return saveDocument(false, std::move(entries));
+}
+
+int VaultController::saveFiles(Json files)
+{
+    return saveDocument(true, std::move(files));
+}
+
+int VaultController::saveDocument(bool replaceFiles, Json list)
+{
+    const int requestId = m_nextRequestId++;
+    if (!m_session) {
+        QMetaObject::invokeMethod(
+            this, [this, requestId] { emit operationFinished(requestId, false); },
+            Qt::QueuedConnection);
+        return requestId;
+    }
+    RedundantStore* store = m_store.get();
+    auto shared = std::make_shared<const Json>(std::move(list));
+    submit(
+        [store, session = m_session, replaceFiles, shared]() -> std::optional<VaultDocument> {
+            // Built from the worker's latest document, so that queued saves never undo each other.
+            VaultDocument next = session->document;
+            (replaceFiles ? next.files : next.passwords) = shared;
+            if (auto persisted = persistDocument(*store, *session, next); !persisted) {
+                qCWarning(lcVault) << "Enregistrement impossible:" << persisted.error().message;
+                return std::nullopt;
+            }
+            return next;
+        },
+        [this, requestId, session = m_session, replaceFiles](std::optional<VaultDocument> saved) {
+            // A save that ends after a lock must not bring the document back.
+            if (saved && session == m_session)
+                setDocument(std::move(*saved), !replaceFiles, replaceFiles);
+            emit operationFinished(requestId, saved.has_value());
+        });
+    return requestId;
+}
+
+int VaultController::onUnlockMasterPassword(const QString& code)
+{
+    return submitRequest([session = m_session, code](RedundantStore& store) {
+        auto password = unlockMasterPassword(store, session.get(), code);
+        if (!password) {
+            qCWarning(lcVault) << "Affichage du mot de passe maître impossible:"
+                               << password.error().message;
+            return QVariant();
+        }
+        return password.value();
+    });
+}
+
+int VaultController::onChangeMasterPassword(const QString& code, const QString& oldPassword,
+                                            const QString& newPassword,
+                                            const QStringList& recoveryAnswers)
+{
+    return submitRequest([session = m_session, code, oldPassword, newPassword,
+                          recoveryAnswers](RedundantStore& store) {
+        auto changed = changeMasterPassword(store, session.get(), code, oldPassword, newPassword,
+                                            recoveryAnswers);
+        if (!changed) {
+            qCWarning(lcVault) << "Changement du mot de passe maître impossible:"
+                               << changed.error().message;
+            return QVariant();
+        }
+        return QVariant(changed.value().toVariant());
+    });
+}
+
+int VaultController::onChangePin(const QString& oldCode, const QString& newCode)
+{
+    return submitRequest([oldCode, newCode](RedundantStore& store) {
+        auto changed = changeSecurityCode(store, oldCode, newCode);
+        if (!changed) {
+            qCWarning(lcVault) << "Changement du code impossible:" << changed.error().message;
+            return QVariant();
+        }
+        return QVariant(changed.value().toVariant());
+    });
+}
+
+int VaultController::exportBackup()
+{
+    const QDateTime now = m_clock();
+    return submitRequest([now](RedundantStore& store) {
+        auto text = engine::exportBackup(store, now);
+        if (!text) {
+            qCWarning(lcVault) << "Export impossible:" << text.error().message;
+            return QVariant();
+        }
+        return QVariant(text.value());
+    });
+}
+
+QString VaultController::backupFileName() const
+{
+    return engine::backupFileName(m_clock());
+}
+
+void VaultController::enterSession(std::shared_ptr<VaultSession> session)
+{
+    m_session = std::move(session);
+    // The worker owns the session from now on; the screens get their own copy of the document.
+    setDocument(m_session->document, true, true);
+    if (!m_unlocked) {
+        m_unlocked = true;
+        emit unlockedChanged();
+    }
+}
+
+void VaultController::setDocument(VaultDocument document, bool notifyEntries, bool notifyFiles)
+{
+    const bool entriesDiffer = notifyEntries && document.passwords != m_document.passwords;
+    const bool filesDiffer = notifyFiles && document.files != m_document.files;
+    m_document = std::move(document);
+    if (entriesDiffer)
+        emit entriesChanged();
+    if (filesDiffer)
+        emit filesChanged();
+}
+
+void VaultController::setError(const QString& error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void VaultController::setRecoveryQuestions(const QStringList& questions)
+{
+    if (m_recoveryQuestions == questions)
+        return;
+    m_recoveryQuestions = questions;
+    emit recoveryQuestionsChanged();
+}
+
+void VaultController::setIsSetup(bool isSetup)
+{
+    if (m_isSetup == isSetup)
+        return;
+    m_isSetup = isSetup;
+    emit isSetupChanged();
+}
+
+} // namespace clavora::engine

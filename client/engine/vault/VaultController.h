@@ -1,0 +1,128 @@
+#pragma once
+
+#include "vault/VaultDocument.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <QVariant>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace clavora::engine {
+
+class RedundantStore;
+struct VaultSession;
+struct StartupOutcome;
+
+// The one owner of the vault's state for the whole run, and the operations through which the
+// screens act on it. Every operation that derives a key, seals, opens or writes runs on one
+// serial worker thread, so operations never overlap; their results are applied on the thread
+// that owns the controller, all at once at the operation's end.
+class VaultController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSetup READ isSetup NOTIFY isSetupChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QStringList recoveryQuestions READ recoveryQuestions NOTIFY recoveryQuestionsChanged)
+    Q_PROPERTY(QString recoveredPassword READ recoveredPassword NOTIFY recoveredPasswordChanged)
+    Q_PROPERTY(bool unlocked READ isUnlocked NOTIFY unlockedChanged)
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
+    Q_PROPERTY(QVariantList files READ files NOTIFY filesChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit VaultController(std::unique_ptr<RedundantStore> store, QObject* parent = nullptr);
+    ~VaultController() override;
+
+    // Runs the start-up test (is there a vault, which recovery questions). When it ends within
+    // the budget its outcome is applied before this returns, so that the first frame already
+    // shows the right form; otherwise it is applied when it ends.
+    void start(std::chrono::milliseconds synchronousBudget = std::chrono::milliseconds(20));
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    bool isSetup() const { return m_isSetup; }
+    QString error() const { return m_error; }
+    QStringList recoveryQuestions() const { return m_recoveryQuestions; }
+    QString recoveredPassword() const { return m_recoveredPassword; }
+    bool isUnlocked() const { return m_unlocked; }
+    bool isBusy() const { return m_running > 0; }
+    QVariantList entries() const;
+    QVariantList files() const;
+    const VaultDocument& document() const { return m_document; }
+
+    // Access screen. Started, not awaited: the outcome shows in the properties. A second
+    // creation, unlock or recovery submitted while one runs is ignored.
+    Q_INVOKABLE void onSetup(const QString& password, const QStringList& questions,
+                             const QStringList& answers);
+    Q_INVOKABLE void onLogin(const QString& password);
+    Q_INVOKABLE void onRecover(const QStringList& answers);
+    Q_INVOKABLE void onClearRecovered();
+    Q_INVOKABLE void onLock();
+
+    // Awaited operations: each returns a request number, and operationFinished(number, result)
+    // reports the outcome. An undefined result means the operation failed without an answer.
+    Q_INVOKABLE int onImportBackup(const QString& text);         // bool
+    Q_INVOKABLE int onSave(const QVariantList& entries);         // bool
+    Q_INVOKABLE int onSaveFiles(const QVariantList& files);      // bool
+    Q_INVOKABLE int onUnlockMasterPassword(const QString& code); // text, or null
+    // When a recovery record with at least two questions exists, the answers to them are
+    // required too, so that the record can be sealed again for the new password.
+    Q_INVOKABLE int
+    onChangeMasterPassword(const QString& code, const QString& oldPassword,
+                           const QString& newPassword,
+                           const QStringList& recoveryAnswers = {});             // {ok, message}
+    Q_INVOKABLE int onChangePin(const QString& oldCode, const QString& newCode); // {ok, message}
+    Q_INVOKABLE int exportBackup();                                              // backup text
+    Q_INVOKABLE QString backupFileName() const;
+
+    // The same saves for C++ callers that already hold JSON records.
+    int saveEntries(Json entries);
+    int saveFiles(Json files);
+
+signals:
+    void isSetupChanged();
+    void errorChanged();
+    void recoveryQuestionsChanged();
+    void recoveredPasswordChanged();
+    void unlockedChanged();
+    void entriesChanged();
+    void filesChanged();
+    void busyChanged();
+    void startupFinished();
+    void operationFinished(int requestId, const QVariant& result);
+
+private:
+    template <typename Job, typename Apply> void submit(Job job, Apply apply);
+    int submitRequest(std::function<QVariant(RedundantStore&)> job);
+    int saveDocument(bool replaceFiles, Json list);
+    void applyStartup(const StartupOutcome& outcome);
+    void setError(const QString& error);
+    void setRecoveryQuestions(const QStringList& questions);
+    void setIsSetup(bool isSetup);
+    void setDocument(VaultDocument document, bool notifyEntries, bool notifyFiles);
+    void enterSession(std::shared_ptr<VaultSession> session);
+    void healStores();
+
+    std::unique_ptr<RedundantStore> m_store;
+    Clock m_clock;
+    std::shared_ptr<VaultSession> m_session;
+    VaultDocument m_document;
+    bool m_unlocked = false;
+    bool m_isSetup = true;
+    QString m_error;
+    QStringList m_recoveryQuestions;
+    QString m_recoveredPassword;
+    int m_running = 0;
+    bool m_accessOperationRunning = false;
+    int m_nextRequestId = 1;
+    // Declared last so that it is destroyed first: its destructor waits for the running job,
+    // which may still use the store.
+    QThreadPool m_worker;
+};
+
+} // namespace clavora::engine

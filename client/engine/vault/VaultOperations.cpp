@@ -1,0 +1,293 @@
+#include "VaultOperations.h"
+
+#include "EngineLogging.h"
+#include "storage/StorageKeys.h"
+#include "text/Utf8.h"
+#include "vault/Recovery.h"
+#include "vault/SecurityCode.h"
+
+#include <openssl/crypto.h>
+
+namespace clavora::engine {
+
+namespace {
+
+Result<SealedText> sealDocument(const VaultDocument& document, const VaultKey& key)
+{
+    std::string text = documentJson(document);
+    auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), key);
+    OPENSSL_cleanse(text.data(), text.size());
+    if (!sealed)
+        return failure(QStringLiteral("Chiffrement du coffre impossible"));
+    return std::move(*sealed);
+}
+
+Result<std::shared_ptr<const VaultKey>> deriveKey(QStringView password, const QString& salt)
+{
+    const auto saltBytes = decodeSalt(salt);
+    if (!saltBytes)
+        return failure(QStringLiteral("Sel illisible"));
+    auto key = derivePasswordKey(password, *saltBytes);
+    if (!key)
+        return failure(QStringLiteral("Dérivation de clé impossible"));
+    return std::make_shared<const VaultKey>(std::move(*key));
+}
+
+} // namespace
+
+StartupOutcome runStartupTest(RedundantStore& store)
+{
+    StartupOutcome outcome;
+    if (auto recovered = store.recoverInterruptedWrite(); !recovered)
+        qCWarning(lcVault) << "Reprise d'une écriture interrompue impossible:"
+                           << recovered.error().message;
+    auto exists = store.vaultExists();
+    outcome.vaultExists = exists && exists.value();
+    outcome.recoveryQuestions = storedRecoveryQuestions(store);
+    return outcome;
+}
+
+std::optional<QStringList> storedRecoveryQuestions(RedundantStore& store)
+{
+    auto record = store.readRecoveryRecord();
+    if (!record) {
+        qCWarning(lcVault) << "Lecture de la récupération impossible:" << record.error().message;
+        return std::nullopt;
+    }
+    if (!record.value())
+        return std::nullopt;
+    return questionTexts(record.value()->questions);
+}
+
+Result<std::shared_ptr<VaultSession>> createVault(RedundantStore& store, QStringView password,
+                                                  const QStringList& questions,
+                                                  const QStringList& answers)
+{
+    const QString salt = newSalt();
+    auto key = deriveKey(password, salt);
+    if (!key)
+        return key.error();
+
+    auto session = std::make_shared<VaultSession>();
+    auto sealedDocument = sealDocument(session->document, *key.value());
+    if (!sealedDocument)
+        return sealedDocument.error();
+    auto sealedPassword = seal(password, *key.value());
+    if (!sealedPassword)
+        return failure(QStringLiteral("Chiffrement du mot de passe maître impossible"));
+    auto recovery = sealRecoveryRecord(password, questions, answers);
+    if (!recovery)
+        return recovery.error();
+
+    QList<StoredItem> items = RedundantStore::vaultRecordItems(
+        VaultRecord{sealedDocument.value().encryptedData, salt, sealedDocument.value().iv});
+    items += RedundantStore::masterSecretItems(
+        MasterSecretRecord{sealedPassword->encryptedData, sealedPassword->iv});
+    items += securityCodeItems(initialSecurityCode());
+    items += RedundantStore::recoveryRecordItems(recovery.value());
+    if (auto written = store.writeItems(items); !written)
+        return written.error();
+
+    session->key = std::move(key.value());
+    session->salt = salt;
+    session->masterPassword = SecretText(password);
+    return session;
+}
+
+Result<std::shared_ptr<VaultSession>> unlockVault(RedundantStore& store, QStringView password)
+{
+    auto record = store.readVaultRecord();
+    if (!record)
+        return record.error();
+    if (!record.value())
+        return failure(QStringLiteral("Erreur de lecture du coffre"));
+    const VaultRecord& vault = *record.value();
+
+    auto key = deriveKey(password, vault.salt);
+    if (!key)
+        return key.error();
+    auto plain = unsealBytes(vault.encryptedData, vault.iv, *key.value());
+    if (!plain)
+        return failure(QStringLiteral("Le coffre ne s'ouvre pas avec cette clé"));
+
+    // The text is decoded as a script would (BOM dropped, malformed bytes replaced), then parsed.
+    std::optional<Json> decoded;
+    {
+        QByteArrayView bytes = plain->view();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+        decoded = parseJson(std::string_view(bytes.data(), size_t(bytes.size())));
+    }
+    plain->clear();
+    if (!decoded)
+        return failure(QStringLiteral("Le contenu du coffre n'est pas du JSON"));
+
+    auto session = std::make_shared<VaultSession>();
+    session->document = normaliseDocument(std::move(*decoded));
+
+    QList<StoredItem> missing;
+    auto master = store.readMasterSecret();
+    if (!master)
+        return master.error();
+    if (!master.value()) {
+        auto sealed = seal(password, *key.value());
+        if (!sealed)
+            return failure(QStringLiteral("Chiffrement du mot de passe maître impossible"));
+        missing += RedundantStore::masterSecretItems(
+            MasterSecretRecord{sealed->encryptedData, sealed->iv});
+    }
+    auto hasCode = hasSecurityCode(store);
+    if (!hasCode)
+        return hasCode.error();
+    if (!hasCode.value())
+        missing += securityCodeItems(initialSecurityCode());
+    if (!missing.isEmpty()) {
+        if (auto written = store.writeItems(missing); !written)
+            return written.error();
+    }
+
+    session->key = std::move(key.value());
+    session->salt = vault.salt;
+    session->masterPassword = SecretText(password);
+    return session;
+}
+
+void healVaultItems(RedundantStore& store)
+{
+    QList<StoredItem> items;
+    for (const QString& key : allVaultKeys()) {
+        auto value = store.readItem(key);
+        if (value && value.value() && !value.value()->isEmpty())
+            items.append(StoredItem{key, *value.value()});
+    }
+    store.healMissingItems(items);
+}
+
+Result<QString> recoverMasterPassword(RedundantStore& store, const QStringList& answers)
+{
+    auto record = store.readRecoveryRecord();
+    if (!record)
+        return record.error();
+    if (!record.value())
+        return failure(QStringLiteral("Aucune donnée de récupération trouvée."));
+    return openRecoveryRecord(*record.value(), answers);
+}
+
+Result<void> persistDocument(RedundantStore& store, VaultSession& session, VaultDocument document)
+{
+    auto record = store.readVaultRecord();
+    if (!record)
+        return record.error();
+    if (!record.value())
+        return failure(QStringLiteral("Vault manquant"));
+    auto sealed = sealDocument(document, *session.key);
+    if (!sealed)
+        return sealed.error();
+    auto written = store.writeItems(RedundantStore::vaultRecordItems(
+        VaultRecord{sealed.value().encryptedData, session.salt, sealed.value().iv}));
+    if (!written)
+        return written.error();
+    session.document = std::move(document);
+    return {};
+}
+
+Result<QVariant> unlockMasterPassword(RedundantStore& store, VaultSession* session,
+                                      QStringView code)
+{
+    const QVariant refused = QVariant::fromValue(nullptr);
+    if (!session)
+        return refused;
+    auto verified = verifySecurityCode(store, code);
+    if (!verified)
+        return verified.error();
+    if (!verified.value())
+        return refused;
+    auto master = store.readMasterSecret();
+    if (!master)
+        return master.error();
+    if (!master.value())
+        return QVariant(session->masterPassword.toString());
+    auto password = unseal(master.value()->encryptedPassword, master.value()->iv, *session->key);
+    if (!password)
+        return failure(QStringLiteral("Le secret maître ne s'ouvre pas avec la clé du coffre"));
+    return QVariant(*password);
+}
+
+Result<ResultRecord> changeMasterPassword(RedundantStore& store, VaultSession* session,
+                                          QStringView code, QStringView oldPassword,
+                                          QStringView newPassword,
+                                          const QStringList& recoveryAnswers)
+{
+    if (!session)
+        return ResultRecord{false, QStringLiteral("Code à 4 chiffres incorrect.")};
+    auto verified = verifySecurityCode(store, code);
+    if (!verified)
+        return verified.error();
+    if (!verified.value())
+        return ResultRecord{false, QStringLiteral("Code à 4 chiffres incorrect.")};
+    if (!session->masterPassword.equals(oldPassword))
+        return ResultRecord{false, QStringLiteral("Ancien mot de passe maître incorrect.")};
+    if (newPassword.size() < 6)
+        return ResultRecord{
+            false, QStringLiteral("Le nouveau mot de passe doit faire au moins 6 caractères.")};
+
+    // The recovery record seals the master password: without the answers it could not follow
+    // the change and would hand back a password that no longer opens the vault.
+    auto recovery = store.readRecoveryRecord();
+    if (!recovery)
+        return recovery.error();
+    std::optional<RecoveryRecord> newRecovery;
+    if (recovery.value() && questionTexts(recovery.value()->questions).size() >= 2) {
+        if (!openRecoveryRecord(*recovery.value(), recoveryAnswers))
+            return ResultRecord{false,
+                                QStringLiteral("Les réponses aux questions sont incorrectes.")};
+        auto resealed = sealRecoveryRecord(newPassword, {}, recoveryAnswers);
+        if (!resealed)
+            return resealed.error();
+        resealed.value().questions = recovery.value()->questions;
+        newRecovery = std::move(resealed.value());
+    }
+
+    const QString salt = newSalt();
+    auto key = deriveKey(newPassword, salt);
+    if (!key)
+        return key.error();
+    auto sealedDocument = sealDocument(session->document, *key.value());
+    if (!sealedDocument)
+        return sealedDocument.error();
+    auto sealedPassword = seal(newPassword, *key.value());
+    if (!sealedPassword)
+        return failure(QStringLiteral("Chiffrement du mot de passe maître impossible"));
+
+    QList<StoredItem> items = RedundantStore::vaultRecordItems(
+        VaultRecord{sealedDocument.value().encryptedData, salt, sealedDocument.value().iv});
+    items += RedundantStore::masterSecretItems(
+        MasterSecretRecord{sealedPassword->encryptedData, sealedPassword->iv});
+    if (newRecovery)
+        items += RedundantStore::recoveryRecordItems(*newRecovery);
+    if (auto written = store.writeItems(items); !written)
+        return written.error();
+
+    session->key = std::move(key.value());
+    session->salt = salt;
+    session->masterPassword = SecretText(newPassword);
+    return ResultRecord{true, QStringLiteral("Mot de passe maître modifié avec succès.")};
+}
+
+Result<ResultRecord> changeSecurityCode(RedundantStore& store, QStringView oldCode,
+                                        QStringView newCode)
+{
+    auto verified = verifySecurityCode(store, oldCode);
+    if (!verified)
+        return verified.error();
+    if (!verified.value())
+        return ResultRecord{false, QStringLiteral("Ancien code incorrect.")};
+    if (!isWellFormedSecurityCode(newCode))
+        return ResultRecord{false,
+                            QStringLiteral("Le nouveau code doit contenir exactement 4 chiffres.")};
+    if (auto written = store.writeItems(securityCodeItems(newCode)); !written)
+        return written.error();
+    return ResultRecord{true, QStringLiteral("Code de protection modifié.")};
+}
+
+} // namespace clavora::engine
