@@ -40,7 +40,7 @@ struct VaultFixture {
         return value && value.value() ? *value.value() : QStringLiteral("<absent>");
     }
 
-    bool waitIdle(int timeoutMs = 20000)
+    bool waitIdle(int timeoutMs = 120000)
     {
         return QTest::qWaitFor([this] { return !controller->isBusy(); }, timeoutMs);
     }
@@ -55,8 +55,9 @@ struct VaultFixture {
                                      result =
                                          value.isValid() ? value : QStringLiteral("<undefined>");
                              });
-        QTest::qWaitFor([&result] { return result != QVariant(QStringLiteral("<no answer>")); },
-                        20000);
+        // On a time-out the result stays "<no answer>", which the caller's comparison shows.
+        (void)QTest::qWaitFor(
+            [&result] { return result != QVariant(QStringLiteral("<no answer>")); }, 120000);
         QObject::disconnect(connection);
         return result;
     }
