@@ -8,10 +8,10 @@ namespace clavora::host {
 
 namespace {
 
-std::optional<QString> textArgument(const QJsonObject& arguments, const QString& name)
+std::optional<QString> textArgument(const HostArguments& arguments, const QString& name)
 {
     const auto it = arguments.constFind(name);
-    if (it == arguments.constEnd() || !it->isString())
+    if (it == arguments.constEnd() || it->typeId() != QMetaType::QString)
         return std::nullopt;
     return it->toString();
 }
@@ -39,7 +39,7 @@ bool isOpenableExternalUrl(const QString& url)
 
 CommandBridge::CommandBridge(UrlHandler openUrl) : m_openUrl(std::move(openUrl)) {}
 
-HostReply CommandBridge::invokeHost(const QString& command, const QJsonObject& arguments) const
+HostReply CommandBridge::invokeHost(const QString& command, const HostArguments& arguments) const
 {
     if (command == commands::saveStorageItem) {
         const auto key = textArgument(arguments, QStringLiteral("key"));
@@ -58,7 +58,7 @@ HostReply CommandBridge::invokeHost(const QString& command, const QJsonObject& a
         if (auto* error = std::get_if<HostError>(&outcome))
             return HostReply::rejection(error->message);
         const auto& text = std::get<std::optional<QString>>(outcome);
-        return HostReply::result(text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null));
+        return HostReply::result(text ? QVariant(*text) : HostReply::null());
     }
     if (command == commands::removeStorageItem) {
         const auto key = textArgument(arguments, QStringLiteral("key"));
@@ -83,7 +83,7 @@ HostReply CommandBridge::invokeHost(const QString& command, const QJsonObject& a
 
 InvokeHost CommandBridge::invoker() const
 {
-    return [this](const QString& command, const QJsonObject& arguments) {
+    return [this](const QString& command, const HostArguments& arguments) {
         return invokeHost(command, arguments);
     };
 }

@@ -1,24 +1,35 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 namespace clavora::host {
 
+// Commands take and answer JSON values, held in QVariants: a JSON string is a QString, null is
+// a std::nullptr_t, true/false a bool, an object a QVariantMap. In-process, a vault-sized text
+// then passes by reference instead of being converted twice (QJsonValue copies large strings
+// slowly).
+using HostArguments = QVariantMap;
+
 // A command's answer: its JSON result, or a rejection carrying a JSON string.
 struct HostReply {
     bool ok = false;
-    QJsonValue value;
+    QVariant value;
 
-    static HostReply result(QJsonValue v) { return {true, std::move(v)}; }
-    static HostReply rejection(const QString& message) { return {false, QJsonValue(message)}; }
+    static HostReply result(QVariant v) { return {true, std::move(v)}; }
+    static HostReply rejection(const QString& message) { return {false, QVariant(message)}; }
+    static QVariant null() { return QVariant::fromValue(nullptr); }
+
+    bool isText() const { return value.typeId() == QMetaType::QString; }
+    bool isNull() const { return value.typeId() == QMetaType::Nullptr; }
+    bool isTrue() const { return ok && value.typeId() == QMetaType::Bool && value.toBool(); }
 };
 
 // How the engine reaches the host: a command name and a JSON object of named arguments.
-using InvokeHost = std::function<HostReply(const QString& command, const QJsonObject& arguments)>;
+using InvokeHost = std::function<HostReply(const QString& command, const HostArguments& arguments)>;
 
 // Hands an accepted URL to the system's default handler; answers whether it was taken.
 using UrlHandler = std::function<bool(const QUrl& url)>;
@@ -39,7 +50,7 @@ class CommandBridge {
 public:
     explicit CommandBridge(UrlHandler openUrl);
 
-    HostReply invokeHost(const QString& command, const QJsonObject& arguments = {}) const;
+    HostReply invokeHost(const QString& command, const HostArguments& arguments = {}) const;
 
     // The bridge as the engine takes it.
     InvokeHost invoker() const;

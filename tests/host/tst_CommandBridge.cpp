@@ -2,7 +2,6 @@
 #include "TemporaryHome.h"
 
 #include <QDir>
-#include <QJsonArray>
 #include <QTest>
 
 using namespace clavora::host;
@@ -25,50 +24,51 @@ private slots:
         HostReply reply = m_bridge.invokeHost(commands::saveStorageItem,
                                               {{"key", "pw_vault_salt"}, {"value", "abc"}});
         QVERIFY(reply.ok);
-        QCOMPARE(reply.value, QJsonValue(true));
+        QCOMPARE(reply.value, QVariant(true));
 
         reply = m_bridge.invokeHost(commands::readStorageItem, {{"key", "pw_vault_salt"}});
         QVERIFY(reply.ok);
-        QCOMPARE(reply.value, QJsonValue(QStringLiteral("abc")));
+        QCOMPARE(reply.value, QVariant(QStringLiteral("abc")));
 
         reply = m_bridge.invokeHost(commands::removeStorageItem, {{"key", "pw_vault_salt"}});
         QVERIFY(reply.ok);
-        QCOMPARE(reply.value, QJsonValue(true));
+        QCOMPARE(reply.value, QVariant(true));
 
         reply = m_bridge.invokeHost(commands::readStorageItem, {{"key", "pw_vault_salt"}});
         QVERIFY(reply.ok);
-        QVERIFY(reply.value.isNull());
+        QVERIFY(reply.isNull());
     }
 
     void rejectsBeforeTouchingTheDisk_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QJsonObject>("arguments");
-        QTest::newRow("unknown command") << "delete_everything" << QJsonObject{{"key", "k"}};
-        QTest::newRow("empty command name") << "" << QJsonObject{};
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::newRow("unknown command") << "delete_everything" << QVariantMap{{"key", "k"}};
+        QTest::newRow("empty command name") << "" << QVariantMap{};
         QTest::newRow("save without key")
-            << commands::saveStorageItem << QJsonObject{{"value", "v"}};
+            << commands::saveStorageItem << QVariantMap{{"value", "v"}};
         QTest::newRow("save without value")
-            << commands::saveStorageItem << QJsonObject{{"key", "k"}};
+            << commands::saveStorageItem << QVariantMap{{"key", "k"}};
         QTest::newRow("save with a number as value")
-            << commands::saveStorageItem << QJsonObject{{"key", "k"}, {"value", 3}};
+            << commands::saveStorageItem << QVariantMap{{"key", "k"}, {"value", 3}};
         QTest::newRow("save with null value")
-            << commands::saveStorageItem << QJsonObject{{"key", "k"}, {"value", QJsonValue()}};
-        QTest::newRow("read without key") << commands::readStorageItem << QJsonObject{};
+            << commands::saveStorageItem
+            << QVariantMap{{"key", "k"}, {"value", QVariant::fromValue(nullptr)}};
+        QTest::newRow("read without key") << commands::readStorageItem << QVariantMap{};
         QTest::newRow("read with a list as key")
-            << commands::readStorageItem << QJsonObject{{"key", QJsonArray{"k"}}};
+            << commands::readStorageItem << QVariantMap{{"key", QVariantList{"k"}}};
         QTest::newRow("remove with a boolean key")
-            << commands::removeStorageItem << QJsonObject{{"key", true}};
-        QTest::newRow("open link without url") << commands::openExternalLink << QJsonObject{};
+            << commands::removeStorageItem << QVariantMap{{"key", true}};
+        QTest::newRow("open link without url") << commands::openExternalLink << QVariantMap{};
     }
     void rejectsBeforeTouchingTheDisk()
     {
         QFETCH(QString, command);
-        QFETCH(QJsonObject, arguments);
+        QFETCH(QVariantMap, arguments);
         TemporaryHome home;
         const HostReply reply = m_bridge.invokeHost(command, arguments);
         QVERIFY(!reply.ok);
-        QVERIFY(reply.value.isString());
+        QVERIFY(reply.isText());
         QVERIFY(!reply.value.toString().isEmpty());
         QVERIFY2(!QDir(home.itemDirectory()).exists(), "the item directory was created");
         QVERIFY(m_opened.isEmpty());

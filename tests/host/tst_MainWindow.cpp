@@ -1,7 +1,11 @@
+#include "AppServices.h"
 #include "AppSettings.h"
+#include "CommandBridge.h"
 #include "MainWindow.h"
 #include "StartupGuard.h"
 #include "TemporaryHome.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +23,12 @@ private slots:
     {
         TemporaryHome home;
         clavora::host::configureApplication();
+        // As the program does: the controller and the services exist before the page loads.
+        const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
+        clavora::engine::VaultController vault(
+            clavora::engine::RedundantStore::openDefault(bridge.invoker()));
+        vault.start();
+        clavora::ui::AppServices services(&vault, bridge.invoker());
         QQmlApplicationEngine engine;
         QQuickWindow* window = clavora::host::createMainWindow(engine);
         QVERIFY(window);

@@ -39,10 +39,17 @@ template <typename Job, typename Apply> void VaultController::submit(Job job, Ap
         emit busyChanged();
     QtConcurrent::run(&m_worker, std::move(job))
         .then(this, [this, apply = std::move(apply)](Outcome outcome) mutable {
-            --m_running;
-            apply(std::move(outcome));
-            if (m_running == 0)
-                emit busyChanged();
+            // A continuation attached to a job that already ended runs at once, inside submit():
+            // queue the outcome so that callers always hear of it after the call has returned.
+            QMetaObject::invokeMethod(
+                this,
+                [this, apply = std::move(apply), outcome = std::move(outcome)]() mutable {
+                    --m_running;
+                    apply(std::move(outcome));
+                    if (m_running == 0)
+                        emit busyChanged();
+                },
+                Qt::QueuedConnection);
         });
 }
 

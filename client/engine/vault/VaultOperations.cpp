@@ -6,6 +6,7 @@
 #include "vault/Recovery.h"
 #include "vault/SecurityCode.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <openssl/crypto.h>
 
 namespace clavora::engine {
@@ -96,14 +97,29 @@ Result<std::shared_ptr<VaultSession>> createVault(RedundantStore& store, QString
 
 Result<std::shared_ptr<VaultSession>> unlockVault(RedundantStore& store, QStringView password)
 {
+    // The key derivation is the larger half of an unlock: start it from the small salt item on
+    // another core while the (possibly megabytes long) vault item is read.
+    const QString passwordCopy = password.toString();
+    QFuture<Result<std::shared_ptr<const VaultKey>>> earlyKey;
+    QString earlySalt;
+    if (auto salt = store.readItem(keys::vaultSalt);
+        salt && salt.value() && !salt.value()->isEmpty()) {
+        earlySalt = *salt.value();
+        earlyKey = QtConcurrent::run(
+            [passwordCopy, earlySalt] { return deriveKey(passwordCopy, earlySalt); });
+    }
+
     auto record = store.readVaultRecord();
+    if (earlyKey.isValid())
+        earlyKey.waitForFinished();
     if (!record)
         return record.error();
     if (!record.value())
         return failure(QStringLiteral("Erreur de lecture du coffre"));
     const VaultRecord& vault = *record.value();
 
-    auto key = deriveKey(password, vault.salt);
+    auto key = earlyKey.isValid() && earlySalt == vault.salt ? earlyKey.result()
+                                                             : deriveKey(password, vault.salt);
     if (!key)
         return key.error();
     auto plain = unsealBytes(vault.encryptedData, vault.iv, *key.value());

@@ -1,0 +1,161 @@
+// Speed of the crypto and text services on inputs of the vault's real sizes: one key derivation,
+// a 10 MB document sealed and opened, Base64 of 10 MB, and the JSON forms of a vault-shaped
+// document (10,000 entries and three 1 MiB files).
+#include "crypto/Base64.h"
+#include "crypto/CipherEnvelope.h"
+#include "crypto/Random.h"
+#include "text/Json.h"
+#include "text/Uuid.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace clavora::engine;
+
+namespace {
+
+constexpr qsizetype kTenMegabytes = 10 * 1000 * 1000;
+
+const VaultKey& benchKey()
+{
+    static const VaultKey key = *derivePasswordKey(u"correct horse battery", randomBytes(16));
+    return key;
+}
+
+// Mostly ASCII with an accented letter now and then, like a document of French entries.
+QString documentText(qsizetype size)
+{
+    QString text;
+    text.reserve(size);
+    const QString chunk = QStringLiteral(u"{\"site\":\"exemple.fr\",\"notes\":\"clé n°");
+    while (text.size() < size)
+        text += chunk;
+    text.truncate(size);
+    return text;
+}
+
+Json vaultDocument()
+{
+    Json passwords = Json::array();
+    for (int i = 0; i < 10000; ++i) {
+        Json entry = Json::object();
+        entry["id"] = jsonFromText(newUuidV4());
+        entry["site"] = "https://site-" + std::to_string(i) + ".example.com/login";
+        entry["username"] = "utilisateur" + std::to_string(i) + "@example.fr";
+        entry["password"] = toBase64Ascii(randomBytes(12));
+        entry["notes"] = "Note \xC3\xA9l\xC3\xA9ment " + std::to_string(i);
+        entry["createdAt"] = int64_t(1700000000000) + i;
+        entry["updatedAt"] = int64_t(1700000000000) + 2 * i;
+        passwords.push_back(std::move(entry));
+    }
+    Json files = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        Json file = Json::object();
+        file["id"] = jsonFromText(newUuidV4());
+        file["name"] = "fichier-" + std::to_string(i) + ".pdf";
+        file["type"] = "application/pdf";
+        file["size"] = 1 << 20;
+        file["dataUrl"] = "data:application/pdf;base64," + toBase64Ascii(randomBytes(1 << 20));
+        file["createdAt"] = int64_t(1700000000000);
+        files.push_back(std::move(file));
+    }
+    Json document = Json::object();
+    document["passwords"] = std::move(passwords);
+    document["files"] = std::move(files);
+    document["version"] = 2;
+    return document;
+}
+
+const Json& benchDocument()
+{
+    static const Json document = vaultDocument();
+    return document;
+}
+
+void BM_DerivePasswordKey(benchmark::State& state)
+{
+    const QByteArray salt = randomBytes(16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(derivePasswordKey(u"correct horse battery", salt));
+}
+BENCHMARK(BM_DerivePasswordKey)->Unit(benchmark::kMillisecond);
+
+void BM_Seal10MB(benchmark::State& state)
+{
+    const QString text = documentText(kTenMegabytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(seal(text, benchKey()));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Seal10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Open10MB(benchmark::State& state)
+{
+    const SealedText sealed = *seal(documentText(kTenMegabytes), benchKey());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unseal(sealed.encryptedData, sealed.iv, benchKey()));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Open10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Base64Encode10MB(benchmark::State& state)
+{
+    const QByteArray bytes = randomBytes(kTenMegabytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toBase64(bytes));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Base64Encode10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Base64EncodeAscii10MB(benchmark::State& state)
+{
+    const QByteArray bytes = randomBytes(kTenMegabytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toBase64Ascii(bytes));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Base64EncodeAscii10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Base64Decode10MB(benchmark::State& state)
+{
+    const QString text = toBase64(randomBytes(kTenMegabytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fromBase64(text));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Base64Decode10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Base64DecodeAscii10MB(benchmark::State& state)
+{
+    const std::string text = toBase64Ascii(randomBytes(kTenMegabytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fromBase64(std::string_view(text)));
+    state.SetBytesProcessed(state.iterations() * kTenMegabytes);
+}
+BENCHMARK(BM_Base64DecodeAscii10MB)->Unit(benchmark::kMillisecond);
+
+void BM_VaultJsonCompact(benchmark::State& state)
+{
+    const Json& document = benchDocument();
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = toCompactJson(document);
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * size));
+    state.counters["megabytes"] = double(size) / 1e6;
+}
+BENCHMARK(BM_VaultJsonCompact)->Unit(benchmark::kMillisecond);
+
+void BM_VaultJsonParse(benchmark::State& state)
+{
+    const std::string text = toCompactJson(benchDocument());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseJson(text));
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_VaultJsonParse)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

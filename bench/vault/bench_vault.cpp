@@ -1,0 +1,201 @@
+// Unlock and save of a large vault (10,000 entries and three 1 MiB files) through the three
+// real stores in a temporary folder, beside the costs they are measured against: one key
+// derivation, and encoding + sealing + writing the sealed text once to a file with a flush.
+#include "CommandBridge.h"
+#include "FileIo.h"
+#include "TemporaryHome.h"
+#include "crypto/Base64.h"
+#include "crypto/CipherEnvelope.h"
+#include "crypto/Random.h"
+#include "text/Uuid.h"
+#include "vault/VaultOperations.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+using namespace clavora::engine;
+
+namespace {
+
+const QString kPassword = QStringLiteral("banc d'essai");
+
+Json largeEntries()
+{
+    Json entries = Json::array();
+    for (int i = 0; i < 10000; ++i) {
+        entries.push_back(
+            {{"id", newUuidV4().toStdString()},
+             {"site", "site-" + std::to_string(i) + ".example.org"},
+             {"username", "utilisateur" + std::to_string(i) + "@example.org"},
+             {"password", toBase64Ascii(randomBytes(12))},
+             {"notes", i % 10 == 0 ? "Une note un peu plus longue, avec des accents: éàü." : ""},
+             {"createdAt", 1700000000000LL + i},
+             {"updatedAt", 1700000000000LL + i}});
+    }
+    return entries;
+}
+
+Json largeFiles()
+{
+    Json files = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        files.push_back({{"id", newUuidV4().toStdString()},
+                         {"name", "fichier-" + std::to_string(i) + ".bin"},
+                         {"type", "application/octet-stream"},
+                         {"size", 1 << 20},
+                         {"dataUrl", "data:application/octet-stream;base64," +
+                                         toBase64Ascii(randomBytes(1 << 20))},
+                         {"createdAt", 1700000000000LL}});
+    }
+    return files;
+}
+
+struct LargeVault {
+    TemporaryHome home;
+    clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};
+    std::unique_ptr<RedundantStore> store = RedundantStore::openDefault(bridge.invoker());
+    std::shared_ptr<VaultSession> session;
+    VaultDocument document;
+
+    LargeVault()
+    {
+        session = createVault(*store, kPassword, {"q1", "q2"}, {"a", "b"}).value();
+        Json full = Json::object();
+        full["passwords"] = largeEntries();
+        full["files"] = largeFiles();
+        document = normaliseDocument(std::move(full));
+        if (!persistDocument(*store, *session, document))
+            qFatal("could not write the large vault");
+    }
+};
+
+LargeVault& vault()
+{
+    static LargeVault instance;
+    return instance;
+}
+
+void BM_KeyDerivation(benchmark::State& state)
+{
+    const QByteArray salt = randomBytes(16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(derivePasswordKey(kPassword, salt));
+}
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullUnlock(benchmark::State& state)
+{
+    auto& v = vault();
+    for (auto _ : state) {
+        auto session = unlockVault(*v.store, kPassword);
+        if (!session)
+            state.SkipWithError("unlock failed");
+        benchmark::DoNotOptimize(session);
+    }
+}
+BENCHMARK(BM_FullUnlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullSave(benchmark::State& state)
+{
+    auto& v = vault();
+    for (auto _ : state) {
+        if (!persistDocument(*v.store, *v.session, v.document))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of a save, to see where its time goes.
+void BM_SaveParts(benchmark::State& state)
+{
+    auto& v = vault();
+    const std::string text = documentJson(v.document);
+    const auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
+    const VaultRecord record{sealed->encryptedData, v.session->salt, sealed->iv};
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(v.store->readVaultRecord());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(
+                v.store->saveItem(QStringLiteral("pw_vault_data"), record.encryptedData));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(v.store->saveItem(QStringLiteral("pw_vault_iv"), record.iv));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(v.store->writeItems(RedundantStore::vaultRecordItems(record)));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveParts)
+    ->ArgName("readRecord|saveData|saveIv|writeGroup")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The parts of an unlock besides the key derivation.
+void BM_UnlockParts(benchmark::State& state)
+{
+    auto& v = vault();
+    const std::string text = documentJson(v.document);
+    const auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(v.store->readVaultRecord());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(
+                unsealBytes(sealed->encryptedData, sealed->iv, *v.session->key));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(parseJson(text));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(normaliseDocument(*parseJson(text)));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UnlockParts)
+    ->ArgName("readRecord|open|parse|parseNormalise")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor a save is compared with: encode, seal, and one flushed file write.
+void BM_EncodeSealWriteOnce(benchmark::State& state)
+{
+    auto& v = vault();
+    const std::filesystem::path file = (v.home.path() + QStringLiteral("/once.dat")).toStdString();
+    for (auto _ : state) {
+        const std::string text = documentJson(v.document);
+        auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
+        if (clavora::host::replaceFileAtomically(file, sealed->encryptedData.toUtf8()))
+            state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_EncodeSealWriteOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeDocument(benchmark::State& state)
+{
+    auto& v = vault();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(documentJson(v.document));
+    state.counters["bytes"] = double(documentJson(v.document).size());
+}
+BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

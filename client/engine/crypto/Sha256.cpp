@@ -1,0 +1,31 @@
+#include "crypto/Sha256.h"
+
+#include "crypto/Base64.h"
+#include "crypto/SecretBytes.h"
+#include "text/Utf8.h"
+
+#include <openssl/evp.h>
+
+namespace clavora::engine {
+
+QByteArray sha256(QByteArrayView bytes)
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    // Cannot fail for SHA-256 from the default provider short of memory exhaustion.
+    if (EVP_Digest(bytes.data(), size_t(bytes.size()),
+                   reinterpret_cast<unsigned char*>(digest.data()), &length, EVP_sha256(),
+                   nullptr) != 1)
+        qFatal("SHA-256 failed");
+    return digest;
+}
+
+QString digestText(QStringView text)
+{
+    // The text may hold a code; its bytes go to a buffer that is wiped.
+    SecretBytes utf8(utf8Length(text));
+    encodeUtf8Into(text, utf8.data());
+    return toBase64(sha256(utf8.view()));
+}
+
+} // namespace clavora::engine

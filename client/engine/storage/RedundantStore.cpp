@@ -1,0 +1,711 @@
+#include "storage/RedundantStore.h"
+
+#include "EngineLogging.h"
+#include "FileIo.h"
+#include "storage/SqliteIndexedDatabase.h"
+#include "storage/SqliteLocalStorage.h"
+#include "storage/StorageKeys.h"
+#include "storage/StoragePaths.h"
+#include "text/Json.h"
+
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <filesystem>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace clavora::engine {
+
+namespace commands = clavora::host::commands;
+using clavora::host::HostReply;
+
+namespace {
+
+const QString kNoIndexedDatabase = QStringLiteral("IndexedDB indisponible");
+const QString kNoDataFolder = QStringLiteral("Dossier des données web introuvable");
+const QString kHostSaveFailed = QStringLiteral("Sauvegarde du fichier hôte impossible.");
+const QString kHostReadFailed =
+    QStringLiteral("Stockage de l'hôte indisponible (read_storage_item).");
+const QString kHostRemoveFailed =
+    QStringLiteral("Suppression du fichier hôte impossible (remove_storage_item).");
+
+// Stands in for a local storage that could not be opened: every call fails with the cause.
+class UnavailableLocalStorage final : public LocalStorage {
+public:
+    explicit UnavailableLocalStorage(QString cause) : m_cause(std::move(cause)) {}
+
+    Result<std::optional<QString>> getItem(const QString&) override { return failure(m_cause); }
+    Result<void> setItem(const QString&, const QString&) override { return failure(m_cause); }
+    Result<void> removeItem(const QString&) override { return failure(m_cause); }
+    Result<qsizetype> length() override { return failure(m_cause); }
+    Result<std::optional<QString>> key(qsizetype) override { return failure(m_cause); }
+
+private:
+    QString m_cause;
+};
+
+QString pendingWritePath()
+{
+    const QString folder = webDataDirectory();
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + RedundantStore::pendingWriteFileName;
+}
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Makes a removal or rename in the folder durable; losing this only delays it, so no report.
+void syncFolderOf(const QString& path)
+{
+#ifndef _WIN32
+    const QByteArray folder = QFile::encodeName(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// The cause of a host reply that is not the expected `true`; never the value it carried.
+QString replyCause(const HostReply& reply)
+{
+    if (!reply.ok)
+        return reply.value.toString();
+    return QStringLiteral("réponse inattendue de l'hôte");
+}
+
+HostReply callHost(const clavora::host::InvokeHost& invokeHost, const QString& command,
+                   const clavora::host::HostArguments& arguments)
+{
+    if (!invokeHost)
+        return HostReply::rejection(QStringLiteral("Hôte indisponible"));
+    return invokeHost(command, arguments);
+}
+
+// Parses an undo record: an ordered list of {key, previous text or null}.
+std::optional<QList<std::pair<QString, std::optional<QString>>>>
+parsePendingWrite(const QByteArray& bytes)
+{
+    const auto document =
+        parseJson(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!document || !document->is_array())
+        return std::nullopt;
+    QList<std::pair<QString, std::optional<QString>>> entries;
+    for (const Json& entry : *document) {
+        if (!entry.is_object())
+            return std::nullopt;
+        const auto key = entry.find("key");
+        const auto previous = entry.find("previous");
+        if (key == entry.end() || !key->is_string() || previous == entry.end() ||
+            !(previous->is_string() || previous->is_null()))
+            return std::nullopt;
+        entries.append({jsonString(*key), previous->is_string()
+                                              ? std::optional<QString>(jsonString(*previous))
+                                              : std::nullopt});
+    }
+    return entries;
+}
+
+} // namespace
+
+RedundantStore::RedundantStore(std::shared_ptr<LocalStorage> local,
+                               clavora::host::InvokeHost invokeHost,
+                               std::shared_ptr<IndexedDatabase> indexed)
+    : m_local(std::move(local)), m_invokeHost(std::move(invokeHost)), m_indexed(std::move(indexed))
+{
+    if (!m_local)
+        m_local = std::make_shared<UnavailableLocalStorage>(
+            QStringLiteral("Stockage local indisponible"));
+}
+
+std::unique_ptr<RedundantStore> RedundantStore::openDefault(clavora::host::InvokeHost invokeHost)
+{
+    const QString folder = webDataDirectory();
+    if (folder.isEmpty()) {
+        qCCritical(lcStorage).noquote() << kNoDataFolder;
+        return std::make_unique<RedundantStore>(
+            std::make_shared<UnavailableLocalStorage>(kNoDataFolder), std::move(invokeHost),
+            nullptr);
+    }
+    std::shared_ptr<LocalStorage> local;
+    auto opened =
+        SqliteLocalStorage::open(folder + QLatin1Char('/') + SqliteLocalStorage::fileName);
+    if (opened) {
+        local = std::move(opened).value();
+    } else {
+        qCCritical(lcStorage).noquote()
+            << "Ouverture du stockage local impossible." << opened.error().message;
+        local = std::make_shared<UnavailableLocalStorage>(opened.error().message);
+    }
+    auto indexed = std::make_shared<SqliteIndexedDatabase>(folder + QLatin1Char('/') +
+                                                           SqliteIndexedDatabase::fileName);
+    return std::make_unique<RedundantStore>(std::move(local), std::move(invokeHost),
+                                            std::move(indexed));
+}
+
+// ---- Items -------------------------------------------------------------------------------
+
+Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
+{
+    // An empty vault item is kept as one empty piece, which reads back as absent.
+    const bool localHolds = saveLocalItem(key, value) == LocalWrite::Stored &&
+                            !(key == keys::vaultData && value.isEmpty());
+    const bool hostHolds = saveHostItem(key, value);
+    const Result<void> indexed = saveIndexedItem(key, value);
+    if (!indexed)
+        qCWarning(lcStorage).noquote() << "IndexedDB save failed." << indexed.error().message;
+
+    if (!localHolds && !hostHolds && !indexed.ok())
+        return failure(QStringLiteral("Echec total de sauvegarde pour %1").arg(key));
+
+    // A store that did not take the new value must not keep serving its older one ahead of a
+    // store that did: drop it there. After a total failure the older values stay, since they
+    // are then the best there is.
+    if (!hostHolds)
+        removeHostItem(key);
+    if (!indexed && m_indexed)
+        removeIndexedItem(key);
+    return {};
+}
+
+Result<std::optional<QString>> RedundantStore::readItem(const QString& key)
+{
+    if (auto hosted = readHostItem(key))
+        return hosted;
+
+    auto indexed = readIndexedItem(key);
+    if (!indexed)
+        qCWarning(lcStorage).noquote() << "IndexedDB read failed." << indexed.error().message;
+    else if (indexed.value())
+        return indexed;
+
+    if (key == keys::vaultData) {
+        if (auto pieces = readVaultPieces())
+            return pieces;
+    }
+    return m_local->getItem(key);
+}
+
+Result<bool> RedundantStore::vaultExists()
+{
+    for (const QString& key : {keys::vaultData, keys::vaultSalt, keys::vaultIv}) {
+        auto item = readItem(key);
+        if (!item)
+            return item.error();
+        if (!item.value())
+            return false;
+    }
+    return true;
+}
+
+// ---- Grouped reads -----------------------------------------------------------------------
+
+namespace {
+
+// Reads every key in order; none when one of them is absent or empty.
+Result<std::optional<QStringList>> readAllNonEmpty(RedundantStore& store, const QStringList& keys)
+{
+    QStringList values;
+    bool complete = true;
+    for (const QString& key : keys) {
+        auto item = store.readItem(key);
+        if (!item)
+            return item.error();
+        if (!item.value() || item.value()->isEmpty())
+            complete = false;
+        else
+            values.append(*item.value());
+    }
+    if (!complete)
+        return std::optional<QStringList>();
+    return std::optional<QStringList>(std::move(values));
+}
+
+QString compactJson(const Json& value)
+{
+    return QString::fromStdString(toCompactJson(value));
+}
+
+} // namespace
+
+Result<std::optional<VaultRecord>> RedundantStore::readVaultRecord()
+{
+    auto values = readAllNonEmpty(*this, {keys::vaultData, keys::vaultSalt, keys::vaultIv});
+    if (!values)
+        return values.error();
+    if (!values.value())
+        return std::optional<VaultRecord>();
+    const QStringList& v = *values.value();
+    return std::optional<VaultRecord>(VaultRecord{v[0], v[1], v[2]});
+}
+
+Result<std::optional<RecoveryRecord>> RedundantStore::readRecoveryRecord()
+{
+    auto values = readAllNonEmpty(
+        *this, {keys::recoveryData, keys::recoverySalt, keys::recoveryIv, keys::recoveryQuestions});
+    if (!values)
+        return values.error();
+    if (!values.value())
+        return std::optional<RecoveryRecord>();
+    const QStringList& v = *values.value();
+    const QByteArray questionsText = v[3].toUtf8();
+    auto questions = parseJson(
+        std::string_view(questionsText.constData(), static_cast<size_t>(questionsText.size())));
+    if (!questions)
+        return std::optional<RecoveryRecord>();
+    return std::optional<RecoveryRecord>(RecoveryRecord{v[0], v[1], v[2], std::move(*questions)});
+}
+
+Result<std::optional<MasterSecretRecord>> RedundantStore::readMasterSecret()
+{
+    auto values = readAllNonEmpty(*this, {keys::masterSecret, keys::masterSecretIv});
+    if (!values)
+        return values.error();
+    if (!values.value())
+        return std::optional<MasterSecretRecord>();
+    const QStringList& v = *values.value();
+    return std::optional<MasterSecretRecord>(MasterSecretRecord{v[0], v[1]});
+}
+
+// ---- Grouped writes ----------------------------------------------------------------------
+
+QList<StoredItem> RedundantStore::vaultRecordItems(const VaultRecord& record)
+{
+    return {{keys::vaultSalt, record.salt},
+            {keys::vaultIv, record.iv},
+            {keys::vaultData, record.encryptedData}};
+}
+
+QList<StoredItem> RedundantStore::recoveryRecordItems(const RecoveryRecord& record)
+{
+    return {{keys::recoveryData, record.encryptedData},
+            {keys::recoverySalt, record.salt},
+            {keys::recoveryIv, record.iv},
+            {keys::recoveryQuestions, compactJson(record.questions)}};
+}
+
+QList<StoredItem> RedundantStore::masterSecretItems(const MasterSecretRecord& record)
+{
+    return {{keys::masterSecret, record.encryptedPassword}, {keys::masterSecretIv, record.iv}};
+}
+
+Result<void> RedundantStore::writeVaultRecord(const VaultRecord& record)
+{
+    return writeItems(vaultRecordItems(record));
+}
+
+Result<void> RedundantStore::writeRecoveryRecord(const RecoveryRecord& record)
+{
+    return writeItems(recoveryRecordItems(record));
+}
+
+Result<void> RedundantStore::writeMasterSecret(const MasterSecretRecord& record)
+{
+    return writeItems(masterSecretItems(record));
+}
+
+Result<void> RedundantStore::writeItems(const QList<StoredItem>& items)
+{
+    if (auto recovered = recoverInterruptedWrite(); !recovered)
+        return recovered;
+    if (items.isEmpty())
+        return {};
+    const QString path = pendingWritePath();
+    if (path.isEmpty())
+        return failure(kNoDataFolder);
+
+    // What readers see now is what a rollback restores; the values are sealed or Base64 texts.
+    Json undo = Json::array();
+    for (const StoredItem& item : items) {
+        auto previous = readItem(item.key);
+        if (!previous)
+            return previous.error();
+        undo.push_back({{"key", jsonFromText(item.key)},
+                        {"previous", previous.value() ? jsonFromText(*previous.value()) : Json()}});
+    }
+    const std::string undoText = toCompactJson(undo);
+    if (auto error = clavora::host::replaceFileAtomically(
+            nativePath(path), QByteArray::fromRawData(undoText.data(), qsizetype(undoText.size()))))
+        return failure(
+            QStringLiteral("Enregistrement de l'état précédent impossible: %1").arg(*error));
+
+    for (const StoredItem& item : items) {
+        auto saved = saveItem(item.key, item.value);
+        if (!saved) {
+            if (auto undone = recoverInterruptedWrite(); !undone)
+                qCCritical(lcStorage).noquote()
+                    << "Annulation de l'écriture groupée impossible, reprise au prochain "
+                       "démarrage."
+                    << undone.error().message;
+            return saved;
+        }
+    }
+
+    if (auto dropped = dropPendingWrite(path); !dropped) {
+        // A record left in place would undo this write at the next start; undo it now so that
+        // what the caller is told matches what the stores will hold.
+        if (auto undone = recoverInterruptedWrite(); !undone)
+            qCCritical(lcStorage).noquote()
+                << "Annulation de l'écriture groupée impossible, reprise au prochain démarrage."
+                << undone.error().message;
+        return dropped;
+    }
+    return {};
+}
+
+Result<void> RedundantStore::recoverInterruptedWrite()
+{
+    const QString path = pendingWritePath();
+    if (path.isEmpty())
+        return failure(kNoDataFolder);
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Lecture de l'écriture interrompue impossible: %1")
+                           .arg(file.errorString()));
+    const auto entries = parsePendingWrite(file.readAll());
+    file.close();
+
+    if (!entries) {
+        // Only damage from outside makes it unreadable (it is replaced atomically). Keeping it
+        // would block every later write, so it is set aside for inspection.
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            return failure(QStringLiteral("Ecriture interrompue illisible et impossible à "
+                                          "écarter"));
+        syncFolderOf(path);
+        qCCritical(lcStorage) << "Ecriture interrompue illisible, mise de côté; rien n'est "
+                                 "restauré.";
+        return {};
+    }
+
+    qCWarning(lcStorage) << "Ecriture interrompue trouvée: restauration des valeurs précédentes.";
+    // Every key is restored even when one fails, so that one stubborn key does not leave the
+    // others at their new values; the record stays until all of them are restored.
+    std::optional<Error> firstFailure;
+    for (auto it = entries->crbegin(); it != entries->crend(); ++it) {
+        const auto& [key, previous] = *it;
+        if (previous) {
+            if (auto restored = saveItem(key, *previous); !restored && !firstFailure)
+                firstFailure = restored.error();
+        } else if (!removeEverywhere(key) && !firstFailure) {
+            firstFailure = failure(
+                QStringLiteral("Suppression de %1 impossible lors de la restauration").arg(key));
+        }
+    }
+    if (firstFailure)
+        return *firstFailure;
+    return dropPendingWrite(path);
+}
+
+Result<void> RedundantStore::dropPendingWrite(const QString& path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        return failure(QStringLiteral("Suppression de l'enregistrement d'écriture impossible: %1")
+                           .arg(file.errorString()));
+    syncFolderOf(path);
+    return {};
+}
+
+bool RedundantStore::removeEverywhere(const QString& key)
+{
+    bool localRemoved = true;
+    if (key == keys::vaultData) {
+        localRemoved = clearVaultPieces();
+    } else if (auto removed = m_local->removeItem(key); !removed) {
+        qCWarning(lcStorage).noquote()
+            << "Suppression localStorage impossible." << removed.error().message;
+        localRemoved = false;
+    }
+    const bool hostRemoved = removeHostItem(key);
+    const bool indexedRemoved = removeIndexedItem(key);
+    return localRemoved && hostRemoved && indexedRemoved;
+}
+
+void RedundantStore::healMissingItems(const QList<StoredItem>& items)
+{
+    // Until an interrupted write is undone, what readers see is not settled.
+    const QString path = pendingWritePath();
+    if (path.isEmpty() || QFile::exists(path)) {
+        qCWarning(lcStorage) << "Réparation des stockages différée: écriture interrompue en "
+                                "attente.";
+        return;
+    }
+
+    for (const StoredItem& item : items) {
+        bool localHas = true;
+        if (item.key == keys::vaultData) {
+            localHas = vaultPiecesPresent();
+        } else if (auto held = m_local->getItem(item.key)) {
+            localHas = held.value().has_value();
+        } else {
+            qCWarning(lcStorage).noquote()
+                << "Lecture localStorage impossible." << held.error().message;
+        }
+        if (!localHas && saveLocalItem(item.key, item.value) == LocalWrite::Stored)
+            qCInfo(lcStorage).noquote() << "localStorage complété:" << item.key;
+
+        // The item store answers only with whole values; a failed read is no proof of absence.
+        const HostReply hosted =
+            callHost(m_invokeHost, commands::readStorageItem,
+                     clavora::host::HostArguments{{QStringLiteral("key"), item.key}});
+        if (!hosted.ok)
+            qCWarning(lcStorage).noquote() << kHostReadFailed << replyCause(hosted);
+        else if (hosted.isNull() && saveHostItem(item.key, item.value))
+            qCInfo(lcStorage).noquote() << "Stockage de l'hôte complété:" << item.key;
+
+        if (m_indexed) {
+            auto holds = m_indexed->holdsText(item.key);
+            if (!holds) {
+                qCWarning(lcStorage).noquote() << "IndexedDB read failed." << holds.error().message;
+            } else if (!holds.value()) {
+                if (auto saved = saveIndexedItem(item.key, item.value); !saved)
+                    qCWarning(lcStorage).noquote()
+                        << "IndexedDB save failed." << saved.error().message;
+                else
+                    qCInfo(lcStorage).noquote() << "IndexedDB complété:" << item.key;
+            }
+        }
+    }
+}
+
+// ---- Local storage legs ------------------------------------------------------------------
+
+RedundantStore::LocalWrite RedundantStore::saveLocalItem(const QString& key, const QString& value)
+{
+    if (key == keys::vaultData)
+        return saveVaultPieces(value) ? LocalWrite::Stored : LocalWrite::Failed;
+
+    const bool tooLong = value.size() > localItemLimit;
+    const Result<void> written = tooLong ? m_local->removeItem(key) : m_local->setItem(key, value);
+    if (written)
+        return tooLong ? LocalWrite::Dropped : LocalWrite::Stored;
+
+    qCWarning(lcStorage).noquote()
+        << "Sauvegarde localStorage impossible." << written.error().message;
+    // Never leave the previous value behind a failed write.
+    (void)m_local->removeItem(key);
+    return LocalWrite::Failed;
+}
+
+bool RedundantStore::saveVaultPieces(const QString& value)
+{
+    clearVaultPieces();
+    const qsizetype count = std::max<qsizetype>(1, (value.size() + pieceLength - 1) / pieceLength);
+    Result<void> written;
+    // A multi-megabyte item that cannot fit would otherwise be written piece by piece up to
+    // the quota and then removed again, for the same outcome.
+    if (const auto room = m_local->freeBytes()) {
+        const QString countText = QString::number(count);
+        qint64 needed = 2 * (qint64(keys::chunkCount.size()) + countText.size() + value.size());
+        for (qsizetype i = 0; i < count; ++i)
+            needed += 2 * (qint64(keys::chunkPrefix.size()) + QString::number(i).size());
+        if (needed > *room)
+            written = failure(QStringLiteral("Quota du stockage local insuffisant (%1 octets "
+                                             "requis, %2 libres)")
+                                  .arg(needed)
+                                  .arg(*room));
+    }
+    for (qsizetype i = 0; i < count && written; ++i)
+        written = m_local->setItem(keys::chunkPrefix + QString::number(i),
+                                   value.mid(i * pieceLength, pieceLength));
+    // The count goes last: a reader never finds a count naming pieces not yet written.
+    if (written)
+        written = m_local->setItem(keys::chunkCount, QString::number(count));
+    if (written)
+        return true;
+
+    qCCritical(lcStorage).noquote()
+        << "Sauvegarde locale en morceaux impossible." << written.error().message;
+    clearVaultPieces();
+    return false;
+}
+
+bool RedundantStore::clearVaultPieces()
+{
+    bool complete = true;
+    auto note = [&complete](const Error& error) {
+        qCWarning(lcStorage).noquote() << "Chunk cleanup failed" << error.message;
+        complete = false;
+    };
+    // From the last index down, so that removals do not shift the keys still to visit.
+    if (auto length = m_local->length(); !length) {
+        note(length.error());
+    } else {
+        for (qsizetype i = length.value() - 1; i >= 0; --i) {
+            auto key = m_local->key(i);
+            if (!key) {
+                note(key.error());
+            } else if (key.value() && key.value()->startsWith(keys::chunkPrefix)) {
+                if (auto removed = m_local->removeItem(*key.value()); !removed)
+                    note(removed.error());
+            }
+        }
+    }
+    for (const QString& key : {keys::chunkCount, keys::vaultData}) {
+        if (auto removed = m_local->removeItem(key); !removed)
+            note(removed.error());
+    }
+    return complete;
+}
+
+namespace {
+
+// The pieces named by a count, in index order; only the first non-empty one when firstOnly.
+std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
+{
+    auto countText = local.getItem(keys::chunkCount);
+    if (!countText || !countText.value() || countText.value()->isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const qlonglong count = countText.value()->trimmed().toLongLong(&isNumber);
+    if (!isNumber || count <= 0)
+        return std::nullopt;
+    auto length = local.length();
+    if (!length)
+        return std::nullopt;
+
+    QStringList pieces;
+    auto take = [&](const QString& key) {
+        auto piece = local.getItem(key);
+        if (!piece)
+            return false;
+        if (piece.value() && !piece.value()->isEmpty())
+            pieces.append(*piece.value());
+        return true;
+    };
+    if (count <= length.value()) {
+        for (qlonglong i = 0; i < count && !(firstOnly && !pieces.isEmpty()); ++i) {
+            if (!take(keys::chunkPrefix + QString::number(i)))
+                return std::nullopt;
+        }
+    } else {
+        // A count beyond the number of keys (damaged) names mostly missing pieces: visit the
+        // keys present instead of probing every index up to it.
+        QMap<qlonglong, QString> present;
+        for (qsizetype i = 0; i < length.value(); ++i) {
+            auto key = local.key(i);
+            if (!key)
+                return std::nullopt;
+            if (!key.value() || !key.value()->startsWith(keys::chunkPrefix))
+                continue;
+            const QString suffix = key.value()->mid(keys::chunkPrefix.size());
+            bool isIndex = false;
+            const qlonglong index = suffix.toLongLong(&isIndex);
+            if (isIndex && index >= 0 && index < count && QString::number(index) == suffix)
+                present.insert(index, *key.value());
+        }
+        for (const QString& key : std::as_const(present)) {
+            if (firstOnly && !pieces.isEmpty())
+                break;
+            if (!take(key))
+                return std::nullopt;
+        }
+    }
+    if (pieces.isEmpty())
+        return std::nullopt;
+    return firstOnly ? pieces.first() : pieces.join(QString());
+}
+
+} // namespace
+
+std::optional<QString> RedundantStore::readVaultPieces()
+{
+    return collectPieces(*m_local, false);
+}
+
+bool RedundantStore::vaultPiecesPresent()
+{
+    return collectPieces(*m_local, true).has_value();
+}
+
+// ---- Item store legs ---------------------------------------------------------------------
+
+bool RedundantStore::saveHostItem(const QString& key, const QString& value)
+{
+    const HostReply reply =
+        callHost(m_invokeHost, commands::saveStorageItem,
+                 clavora::host::HostArguments{{QStringLiteral("key"), key},
+                                              {QStringLiteral("value"), value}});
+    if (reply.isTrue())
+        return true;
+    qCWarning(lcStorage).noquote() << kHostSaveFailed << replyCause(reply);
+    return false;
+}
+
+std::optional<QString> RedundantStore::readHostItem(const QString& key)
+{
+    const HostReply reply = callHost(m_invokeHost, commands::readStorageItem,
+                                     clavora::host::HostArguments{{QStringLiteral("key"), key}});
+    if (!reply.ok) {
+        qCWarning(lcStorage).noquote() << kHostReadFailed << replyCause(reply);
+        return std::nullopt;
+    }
+    if (reply.isText())
+        return reply.value.toString();
+    if (!reply.isNull())
+        qCWarning(lcStorage).noquote() << kHostReadFailed << replyCause(HostReply{true, {}});
+    return std::nullopt;
+}
+
+bool RedundantStore::removeHostItem(const QString& key)
+{
+    const HostReply reply = callHost(m_invokeHost, commands::removeStorageItem,
+                                     clavora::host::HostArguments{{QStringLiteral("key"), key}});
+    if (reply.isTrue())
+        return true;
+    qCWarning(lcStorage).noquote() << kHostRemoveFailed << replyCause(reply);
+    return false;
+}
+
+// ---- Indexed database legs ---------------------------------------------------------------
+
+Result<IndexedDatabase*> RedundantStore::openItemDatabase()
+{
+    if (!m_indexed)
+        return failure(kNoIndexedDatabase);
+    return m_indexed.get();
+}
+
+Result<void> RedundantStore::saveIndexedItem(const QString& key, const QString& value)
+{
+    auto database = openItemDatabase();
+    if (!database)
+        return database.error();
+    return database.value()->put(key, value);
+}
+
+Result<std::optional<QString>> RedundantStore::readIndexedItem(const QString& key)
+{
+    auto database = openItemDatabase();
+    if (!database)
+        return database.error();
+    return database.value()->get(key);
+}
+
+bool RedundantStore::removeIndexedItem(const QString& key)
+{
+    auto database = openItemDatabase();
+    if (!database)
+        return true; // no indexed database: nothing can be stale there
+    if (auto removed = database.value()->remove(key); !removed) {
+        qCWarning(lcStorage).noquote()
+            << "Suppression IndexedDB impossible." << removed.error().message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace clavora::engine

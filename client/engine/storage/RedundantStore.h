@@ -1,0 +1,100 @@
+#pragma once
+
+#include "CommandBridge.h"
+#include "Result.h"
+#include "storage/IndexedDatabase.h"
+#include "storage/LocalStorage.h"
+#include "storage/Records.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace clavora::engine {
+
+// Writes every item to three independent stores (local storage, the host's item store, the
+// indexed database) and reads it back from the first that has it, in that fixed order: item
+// store, indexed database, local pieces (vault item only), plain local storage. Losing one or
+// two stores loses nothing.
+//
+// Group writes are protected by a write-ahead undo record, so that an interrupted or failed
+// group can be rolled back to the values it found. Not thread-safe: one caller at a time.
+class RedundantStore {
+public:
+    // Pieces of the vault item in local storage, in UTF-16 code units.
+    static constexpr qsizetype pieceLength = 150000;
+    // Longer items other than the vault item are not kept in local storage.
+    static constexpr qsizetype localItemLimit = 500000;
+    // The undo record of a protected write in progress, in webDataDirectory().
+    static inline const QString pendingWriteFileName = QStringLiteral("pending-write.json");
+
+    // `indexed` may be null: no indexed database on this platform.
+    RedundantStore(std::shared_ptr<LocalStorage> local, clavora::host::InvokeHost invokeHost,
+                   std::shared_ptr<IndexedDatabase> indexed);
+    // The real local storage and indexed database in webDataDirectory(). Never null: a store
+    // that cannot be opened is replaced by one that fails every call, and the others serve.
+    static std::unique_ptr<RedundantStore> openDefault(clavora::host::InvokeHost invokeHost);
+
+    // Fails with "Echec total de sauvegarde pour {key}" when no store holds the value after.
+    [[nodiscard]] Result<void> saveItem(const QString& key, const QString& value);
+    // Fails only when the last, plain local-storage read fails.
+    [[nodiscard]] Result<std::optional<QString>> readItem(const QString& key);
+    // True when the vault item, its salt and its IV are present (an empty text counts).
+    [[nodiscard]] Result<bool> vaultExists();
+
+    // A record only when every item is present and non-empty (and the questions decode).
+    [[nodiscard]] Result<std::optional<VaultRecord>> readVaultRecord();
+    [[nodiscard]] Result<std::optional<RecoveryRecord>> readRecoveryRecord();
+    [[nodiscard]] Result<std::optional<MasterSecretRecord>> readMasterSecret();
+    // Protected writes of one record (see writeItems), in the order of the *Items() lists.
+    [[nodiscard]] Result<void> writeVaultRecord(const VaultRecord& record);
+    [[nodiscard]] Result<void> writeRecoveryRecord(const RecoveryRecord& record);
+    [[nodiscard]] Result<void> writeMasterSecret(const MasterSecretRecord& record);
+
+    // The items of each record write, in writing order: salt, iv, data; data, salt, iv,
+    // questions (compact JSON, non-ASCII unescaped); secret, iv.
+    static QList<StoredItem> vaultRecordItems(const VaultRecord& record);
+    static QList<StoredItem> recoveryRecordItems(const RecoveryRecord& record);
+    static QList<StoredItem> masterSecretItems(const MasterSecretRecord& record);
+
+    // One protected write of several items in the given order, each a saveItem; the first
+    // total failure ends it. The values found before are recorded first; a failure rolls them
+    // back at once, and a crash is rolled back by the next recoverInterruptedWrite().
+    [[nodiscard]] Result<void> writeItems(const QList<StoredItem>& items);
+    // Restores the values recorded by an unfinished protected write, then drops the record.
+    // Keeps the record and fails when a value cannot be restored. Call at start-up.
+    [[nodiscard]] Result<void> recoverInterruptedWrite();
+    // Gives every store that lacks one of the items that item; never overwrites a value that a
+    // store holds. For use after a successful unlock, with the items just read.
+    void healMissingItems(const QList<StoredItem>& items);
+
+private:
+    enum class LocalWrite { Stored, Dropped, Failed };
+
+    // Local storage legs (synchronous).
+    LocalWrite saveLocalItem(const QString& key, const QString& value);
+    bool saveVaultPieces(const QString& value);
+    bool clearVaultPieces();
+    std::optional<QString> readVaultPieces();
+    bool vaultPiecesPresent();
+    // Item store legs.
+    bool saveHostItem(const QString& key, const QString& value);
+    std::optional<QString> readHostItem(const QString& key);
+    bool removeHostItem(const QString& key);
+    // Indexed database legs.
+    Result<IndexedDatabase*> openItemDatabase();
+    Result<void> saveIndexedItem(const QString& key, const QString& value);
+    Result<std::optional<QString>> readIndexedItem(const QString& key);
+    bool removeIndexedItem(const QString& key);
+
+    // Removes a key from all three stores; false when one of them may still hold it.
+    bool removeEverywhere(const QString& key);
+    Result<void> dropPendingWrite(const QString& path);
+
+    std::shared_ptr<LocalStorage> m_local;
+    clavora::host::InvokeHost m_invokeHost;
+    std::shared_ptr<IndexedDatabase> m_indexed;
+};
+
+} // namespace clavora::engine

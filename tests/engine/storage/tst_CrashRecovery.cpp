@@ -1,0 +1,202 @@
+#include "StoreFakes.h"
+#include "TemporaryHome.h"
+#include "storage/RedundantStore.h"
+#include "storage/StorageKeys.h"
+#include "storage/StoragePaths.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace clavora::engine;
+using fakes::FakeStores;
+using fakes::SimulatedCrash;
+
+// A process killed after any number of single store writes of a group write must, once the
+// next start has run recoverInterruptedWrite(), read back every key as it was before the group
+// (and as written when the group completed).
+
+namespace {
+
+using State = QList<std::pair<QString, std::optional<QString>>>;
+
+QString text(qsizetype length, char16_t first)
+{
+    QString value(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        value[i] = QChar(char16_t(first + (i / 1000 + i) % 26));
+    return value;
+}
+
+const VaultRecord kBefore{text(400000, u'A'), QStringLiteral("b2xkIHNhbHQgMTIzNDU2Nw=="),
+                          QStringLiteral("b2xkIGl2IDEyMzQ1")};
+// Shorter than the old item (fewer pieces), so stale pieces would show.
+const VaultRecord kAfter{text(310000, u'a'), QStringLiteral("bmV3IHNhbHQgMTIzNDU2Nw=="),
+                         QStringLiteral("bmV3IGl2IDEyMzQ1")};
+
+State stateOf(const std::optional<VaultRecord>& record)
+{
+    return {{keys::vaultSalt, record ? std::optional(record->salt) : std::nullopt},
+            {keys::vaultIv, record ? std::optional(record->iv) : std::nullopt},
+            {keys::vaultData, record ? std::optional(record->encryptedData) : std::nullopt}};
+}
+
+State readState(RedundantStore& store)
+{
+    State state;
+    for (const QString& key : {keys::vaultSalt, keys::vaultIv, keys::vaultData}) {
+        auto item = store.readItem(key);
+        state.append({key, item ? item.value() : std::optional<QString>(QStringLiteral("<fail>"))});
+    }
+    return state;
+}
+
+// A short description of a difference, never the megabyte values themselves.
+QString describe(const State& actual, const State& expected)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        const auto& a = actual[i].second;
+        const auto& e = expected[i].second;
+        if (a != e)
+            out << QStringLiteral("%1: got %2 chars%3, want %4 chars%5")
+                       .arg(actual[i].first)
+                       .arg(a ? a->size() : -1)
+                       .arg(a ? QStringLiteral(" '") + a->left(12) + QLatin1Char('\'') : QString())
+                       .arg(e ? e->size() : -1)
+                       .arg(e ? QStringLiteral(" '") + e->left(12) + QLatin1Char('\'') : QString());
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+QString pendingWritePath()
+{
+    return webDataDirectory() + QLatin1Char('/') + RedundantStore::pendingWriteFileName;
+}
+
+// Fresh stores holding `before` (written with no crash), with the budget's count reset.
+std::unique_ptr<FakeStores> storesHolding(const std::optional<VaultRecord>& before)
+{
+    auto stores = std::make_unique<FakeStores>();
+    if (before && !stores->open()->writeVaultRecord(*before).ok())
+        qFatal("could not arrange the stores");
+    return stores;
+}
+
+// Store writes of one group write over stores holding `before`.
+qint64 writesOfGroup(const std::optional<VaultRecord>& before)
+{
+    auto stores = storesHolding(before);
+    const qint64 start = stores->budget->spent();
+    if (!stores->open()->writeVaultRecord(kAfter).ok())
+        qFatal("the group write failed without a crash");
+    return stores->budget->spent() - start;
+}
+
+// Runs `operation` allowing `writes` store writes; true when it crashed.
+template <typename F> bool crashesAfter(FakeStores& stores, qint64 writes, F operation)
+{
+    stores.budget->allow(writes);
+    bool crashed = false;
+    try {
+        operation();
+    } catch (const SimulatedCrash&) {
+        crashed = true;
+    }
+    stores.budget->unlimited();
+    return crashed;
+}
+
+} // namespace
+
+class TestCrashRecovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void groupWriteSurvivesACrashAfterAnyWrite_data()
+    {
+        QTest::addColumn<bool>("vaultExisted");
+        QTest::newRow("replacing a vault") << true;
+        QTest::newRow("creating a vault") << false;
+    }
+    void groupWriteSurvivesACrashAfterAnyWrite()
+    {
+        QFETCH(bool, vaultExisted);
+        TemporaryHome home;
+        const auto before = vaultExisted ? std::optional(kBefore) : std::nullopt;
+        const qint64 total = writesOfGroup(before);
+        QVERIFY(total > 10); // pieces, count, removals and the two other stores, three items
+
+        for (qint64 n = 0; n <= total; ++n) {
+            auto stores = storesHolding(before);
+            const bool crashed =
+                crashesAfter(*stores, n, [&] { (void)stores->open()->writeVaultRecord(kAfter); });
+            QCOMPARE(crashed, n < total);
+
+            // The next start: a new store over what the stores hold now.
+            auto restarted = stores->open();
+            QVERIFY2(restarted->recoverInterruptedWrite().ok(), qPrintable(QString::number(n)));
+            const State expected = stateOf(crashed ? before : std::optional(kAfter));
+            const State actual = readState(*restarted);
+            QVERIFY2(actual == expected,
+                     qPrintable(QStringLiteral("crash after %1 of %2 writes: %3")
+                                    .arg(n)
+                                    .arg(total)
+                                    .arg(describe(actual, expected))));
+            QVERIFY(!QFile::exists(pendingWritePath()));
+            // Local storage alone also holds the expected vault item, without stale pieces.
+            stores->host->items.clear();
+            stores->indexed->records.clear();
+            QVERIFY2(readState(*restarted) == expected, qPrintable(QString::number(n)));
+        }
+    }
+
+    // The recovery itself may be cut short by another crash; the record survives it and the
+    // following start finishes the job.
+    void recoverySurvivesACrashOfItsOwn()
+    {
+        TemporaryHome home;
+        const qint64 total = writesOfGroup(kBefore);
+        for (const qint64 n : {qint64(1), total / 2, total - 1}) {
+            auto probe = storesHolding(kBefore);
+            QVERIFY(
+                crashesAfter(*probe, n, [&] { (void)probe->open()->writeVaultRecord(kAfter); }));
+            const qint64 start = probe->budget->spent();
+            QVERIFY(probe->open()->recoverInterruptedWrite().ok());
+            const qint64 recoveryWrites = probe->budget->spent() - start;
+
+            for (qint64 m = 0; m < recoveryWrites; ++m) {
+                auto stores = storesHolding(kBefore);
+                QVERIFY(crashesAfter(*stores, n,
+                                     [&] { (void)stores->open()->writeVaultRecord(kAfter); }));
+                QVERIFY(crashesAfter(*stores, m,
+                                     [&] { (void)stores->open()->recoverInterruptedWrite(); }));
+                QVERIFY(QFile::exists(pendingWritePath()));
+
+                auto restarted = stores->open();
+                QVERIFY(restarted->recoverInterruptedWrite().ok());
+                QVERIFY2(
+                    readState(*restarted) == stateOf(kBefore),
+                    qPrintable(QStringLiteral("write crash %1, recovery crash %2").arg(n).arg(m)));
+            }
+        }
+    }
+
+    // writeItems runs a pending recovery first, so a crash is undone even when the program
+    // goes straight to its next write.
+    void nextWriteUndoesAnInterruptedOne()
+    {
+        TemporaryHome home;
+        auto stores = storesHolding(kBefore);
+        QVERIFY(crashesAfter(*stores, 5, [&] { (void)stores->open()->writeVaultRecord(kAfter); }));
+
+        auto restarted = stores->open();
+        QVERIFY(restarted->writeItems({{keys::pinSalt, QStringLiteral("cGlu")}}).ok());
+
+        QVERIFY(readState(*restarted) == stateOf(kBefore));
+        QCOMPARE(restarted->readItem(keys::pinSalt).value(), QStringLiteral("cGlu"));
+        QVERIFY(!QFile::exists(pendingWritePath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashRecovery)
+#include "tst_CrashRecovery.moc"

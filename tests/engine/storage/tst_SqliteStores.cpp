@@ -1,0 +1,263 @@
+#include "CommandBridge.h"
+#include "TemporaryHome.h"
+#include "storage/RedundantStore.h"
+#include "storage/SqliteIndexedDatabase.h"
+#include "storage/SqliteLocalStorage.h"
+#include "storage/StorageKeys.h"
+#include "storage/StoragePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace clavora::engine;
+
+namespace {
+
+std::unique_ptr<SqliteLocalStorage> openLocal(const QString& folder)
+{
+    auto opened = SqliteLocalStorage::open(folder + QStringLiteral("/local-storage.sqlite"));
+    if (!opened) {
+        qWarning("open failed: %s", qPrintable(opened.error().message));
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+QStringList keysInOrder(LocalStorage& storage)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < storage.length().value(); ++i)
+        keys << *storage.key(i).value();
+    return keys;
+}
+
+// Runs SQL on a database file with a connection of the test's own.
+bool runSql(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+int userVersion(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int version = -1;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return version;
+}
+
+} // namespace
+
+class TestSqliteStores : public QObject {
+    Q_OBJECT
+
+private slots:
+    void localStorageKeepsInsertionOrderAcrossReopen()
+    {
+        TemporaryHome home;
+        const QString folder = webDataDirectory();
+        {
+            auto local = openLocal(folder);
+            QVERIFY(local);
+            QVERIFY(local->setItem(QStringLiteral("b"), QStringLiteral("1")).ok());
+            QVERIFY(local->setItem(QStringLiteral("a"), QStringLiteral("2")).ok());
+            QVERIFY(local->setItem(QStringLiteral("c"), QStringLiteral("3")).ok());
+            QVERIFY(local->setItem(QStringLiteral("b"), QStringLiteral("updated")).ok());
+            QVERIFY(local->removeItem(QStringLiteral("a")).ok());
+            QVERIFY(local->setItem(QStringLiteral("a"), QStringLiteral("back")).ok());
+            QVERIFY(local->removeItem(QStringLiteral("never there")).ok());
+            QVERIFY(local->setItem(QStringLiteral("clé 🔑"), QStringLiteral("valeur ✓ 𝄞")).ok());
+            QVERIFY(local->setItem(QStringLiteral("empty"), QString()).ok());
+            QCOMPARE(keysInOrder(*local), (QStringList{"b", "c", "a", "clé 🔑", "empty"}));
+            QCOMPARE(local->key(5).value(), std::nullopt);
+            QCOMPARE(local->key(-1).value(), std::nullopt);
+        }
+        auto reopened = openLocal(folder);
+        QVERIFY(reopened);
+        QCOMPARE(keysInOrder(*reopened), (QStringList{"b", "c", "a", "clé 🔑", "empty"}));
+        QCOMPARE(reopened->getItem(QStringLiteral("b")).value(), QStringLiteral("updated"));
+        QCOMPARE(reopened->getItem(QStringLiteral("clé 🔑")).value(), QStringLiteral("valeur ✓ 𝄞"));
+        QCOMPARE(reopened->getItem(QStringLiteral("empty")).value(), QString());
+        QCOMPARE(reopened->getItem(QStringLiteral("missing")).value(), std::nullopt);
+    }
+
+    void localStorageQuotaLikeABrowser()
+    {
+        TemporaryHome home;
+        const QString folder = webDataDirectory();
+        auto local = openLocal(folder);
+        QVERIFY(local);
+        const QString key = QStringLiteral("k");
+        // 2 bytes per code unit of key and value: exactly the quota fits.
+        const QString fits(SqliteLocalStorage::quotaBytes / 2 - key.size(), QLatin1Char('x'));
+        QVERIFY(local->setItem(key, fits).ok());
+        QCOMPARE(local->usedBytes(), SqliteLocalStorage::quotaBytes);
+
+        const QString tooLong = fits + QLatin1Char('y');
+        const auto refused = local->setItem(key, tooLong);
+        QVERIFY(!refused.ok());
+        QVERIFY(!local->setItem(QStringLiteral("other"), QString()).ok());
+        QCOMPARE(local->getItem(key).value(), fits);
+        QCOMPARE(local->length().value(), 1);
+
+        // Replacing counts the difference; removing frees the room.
+        QVERIFY(local->setItem(key, QStringLiteral("short")).ok());
+        QCOMPARE(local->usedBytes(), 2 * 6);
+        QVERIFY(local->setItem(QStringLiteral("other"), QString(1000, QLatin1Char('z'))).ok());
+        QVERIFY(local->removeItem(key).ok());
+        QCOMPARE(local->usedBytes(), 2 * (5 + 1000));
+
+        local.reset();
+        auto reopened = openLocal(folder);
+        QCOMPARE(reopened->usedBytes(), 2 * (5 + 1000));
+        QCOMPARE(keysInOrder(*reopened), QStringList{"other"});
+    }
+
+    void localStorageFailsOnAFileThatIsNoDatabase()
+    {
+        TemporaryHome home;
+        QFile file(webDataDirectory() + QStringLiteral("/local-storage.sqlite"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QVERIFY(!SqliteLocalStorage::open(file.fileName()).ok());
+    }
+
+    void indexedDatabaseLayoutAndPersistence()
+    {
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        {
+            SqliteIndexedDatabase db(file);
+            QCOMPARE(db.get(QStringLiteral("k")).value(), std::nullopt);
+            QCOMPARE(db.holdsText(QStringLiteral("k")).value(), false);
+            QVERIFY(db.put(QStringLiteral("k"), QStringLiteral("v1")).ok());
+            QVERIFY(db.put(QStringLiteral("k"), QStringLiteral("v2 é")).ok());
+            QVERIFY(db.put(QStringLiteral("empty"), QString()).ok());
+            // Keys and values are bound, never spliced into SQL.
+            QVERIFY(db.put(QStringLiteral("x'); DROP TABLE secure_storage; --"),
+                           QStringLiteral("'); DELETE FROM secure_storage; --"))
+                        .ok());
+        }
+        QCOMPARE(userVersion(file), 1);
+        // Every connection is closed after its operation: the last close folds the log back.
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+
+        SqliteIndexedDatabase reopened(file);
+        QCOMPARE(reopened.get(QStringLiteral("k")).value(), QStringLiteral("v2 é"));
+        QCOMPARE(reopened.get(QStringLiteral("empty")).value(), QString());
+        QCOMPARE(reopened.get(QStringLiteral("x'); DROP TABLE secure_storage; --")).value(),
+                 QStringLiteral("'); DELETE FROM secure_storage; --"));
+        QVERIFY(reopened.remove(QStringLiteral("k")).ok());
+        QVERIFY(reopened.remove(QStringLiteral("k")).ok());
+        QCOMPARE(reopened.get(QStringLiteral("k")).value(), std::nullopt);
+    }
+
+    void indexedDatabaseSkipsValuesThatAreNoText_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::newRow("integer") << QByteArray("INSERT INTO secure_storage VALUES ('k', 42)");
+        QTest::newRow("real") << QByteArray("INSERT INTO secure_storage VALUES ('k', 1.5)");
+        QTest::newRow("blob") << QByteArray("INSERT INTO secure_storage VALUES ('k', x'6869')");
+        QTest::newRow("null") << QByteArray("INSERT INTO secure_storage VALUES ('k', NULL)");
+    }
+    void indexedDatabaseSkipsValuesThatAreNoText()
+    {
+        QFETCH(QByteArray, sql);
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        SqliteIndexedDatabase db(file);
+        QVERIFY(db.put(QStringLiteral("other"), QStringLiteral("v")).ok());
+        QVERIFY(runSql(file, sql.constData()));
+
+        const auto value = db.get(QStringLiteral("k"));
+        QVERIFY(value.ok());
+        QCOMPARE(value.value(), std::nullopt);
+        QCOMPARE(db.holdsText(QStringLiteral("k")).value(), false);
+        // A put replaces it with a text.
+        QVERIFY(db.put(QStringLiteral("k"), QStringLiteral("t")).ok());
+        QCOMPARE(db.get(QStringLiteral("k")).value(), QStringLiteral("t"));
+    }
+
+    void indexedDatabaseRefusesWhatItCannotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a newer version instead
+        QTest::newRow("newer version") << QByteArray();
+        QTest::newRow("not a database") << QByteArray(4096, 'x');
+    }
+    void indexedDatabaseRefusesWhatItCannotOpen()
+    {
+        QFETCH(QByteArray, content);
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        if (content.isEmpty()) {
+            QVERIFY(runSql(file, "CREATE TABLE secure_storage (key TEXT PRIMARY KEY, value);"
+                                 "PRAGMA user_version = 2;"));
+        } else {
+            QFile raw(file);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write(content);
+        }
+        SqliteIndexedDatabase db(file);
+        QVERIFY(!db.put(QStringLiteral("k"), QStringLiteral("v")).ok());
+        const auto read = db.get(QStringLiteral("k"));
+        QVERIFY(!read.ok());
+        QVERIFY(!read.error().message.isEmpty());
+    }
+
+    // The three real stores together: where each lives, and each serving alone.
+    void realStoresServeOneAnother()
+    {
+        TemporaryHome home;
+        clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
+        const QString value(400000, QLatin1Char('Q'));
+        {
+            auto store = RedundantStore::openDefault(bridge.invoker());
+            QVERIFY(
+                store->writeVaultRecord({value, QStringLiteral("c2FsdA=="), QStringLiteral("aXY=")})
+                    .ok());
+        }
+        const QString folder = home.dataHome() + QStringLiteral("/com.clavora.v10-webdata");
+        QCOMPARE(webDataDirectory(), folder);
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFile::Permissions());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/local-storage.sqlite")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/clavora_db.sqlite")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/pending-write.json")));
+        QVERIFY(QFile::exists(home.itemDirectory() + QStringLiteral("/pw_vault_data.dat")));
+
+        QVERIFY(QFile::remove(home.itemDirectory() + QStringLiteral("/pw_vault_data.dat")));
+        QCOMPARE(RedundantStore::openDefault(bridge.invoker())->readItem(keys::vaultData).value(),
+                 value);
+        QVERIFY(QFile::remove(folder + QStringLiteral("/clavora_db.sqlite")));
+        auto store = RedundantStore::openDefault(bridge.invoker());
+        QCOMPARE(store->readItem(keys::vaultData).value(), value);
+        const auto record = store->readVaultRecord().value();
+        QVERIFY(record);
+        QCOMPARE(record->salt, QStringLiteral("c2FsdA=="));
+
+        // Healing puts the item back where it went missing.
+        store->healMissingItems(RedundantStore::vaultRecordItems(*record));
+        QFile restored(home.itemDirectory() + QStringLiteral("/pw_vault_data.dat"));
+        QVERIFY(restored.open(QIODevice::ReadOnly));
+        QCOMPARE(restored.readAll(), value.toUtf8());
+        QCOMPARE(SqliteIndexedDatabase(folder + QStringLiteral("/clavora_db.sqlite"))
+                     .get(keys::vaultData)
+                     .value(),
+                 value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteStores)
+#include "tst_SqliteStores.moc"
