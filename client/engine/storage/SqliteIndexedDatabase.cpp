@@ -59,6 +59,10 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase() const
     if (current.value() < version) {
         // The upgrade of a new database. journal_mode is kept in the file, so it is set once;
         // the version is read again inside the transaction in case another process upgraded.
+        // Large pages: a multi-megabyte vault item then takes a hundred page writes instead of
+        // thousands. The page size only takes effect while the file is still empty.
+        if (auto error = sqlite::execute(db.get(), "PRAGMA page_size=65536", kOpenFailed))
+            return failure(*error);
         if (auto error = sqlite::execute(db.get(), "PRAGMA journal_mode=WAL", kOpenFailed))
             return failure(*error);
         if (auto error = sqlite::execute(db.get(),

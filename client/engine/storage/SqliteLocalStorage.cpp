@@ -25,7 +25,10 @@ Result<std::unique_ptr<SqliteLocalStorage>> SqliteLocalStorage::open(const QStri
         return failure(sqlite::errorText(db.get(), kOpenFailed));
     // WAL keeps each small write-through commit cheap; FULL makes every committed set survive
     // a power cut, so a write reported as held by this store really is.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+    // Large pages (taken only while the file is empty) keep the vault item's pieces to a few
+    // page writes each.
+    for (const char* pragma : {"PRAGMA page_size=65536", "PRAGMA journal_mode=WAL",
+                               "PRAGMA synchronous=FULL",
                                "CREATE TABLE IF NOT EXISTS items ("
                                " key TEXT NOT NULL UNIQUE,"
                                " value TEXT NOT NULL)"}) {
