@@ -1,19 +1,24 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
+#include "Logging.h"
 #include "MainWindow.h"
 #include "StartupGuard.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <utility>
 
 using namespace clavora;
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     host::hardenProcess();
     host::guardStartup();
 
@@ -33,6 +38,15 @@ int main(int argc, char* argv[])
     QQuickWindow* window = host::createMainWindow(engine);
     if (!window)
         host::failStartup("la fenêtre principale n'a pas pu être créée");
+    // Reported once, for the start-up measurements in bench/.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [sinceStart, window] {
+            static bool reported = false;
+            if (!std::exchange(reported, true))
+                qCInfo(lcHost).noquote() << "first frame after" << sinceStart.elapsed() << "ms";
+        },
+        Qt::DirectConnection);
     window->show();
     window->requestActivate();
     host::startupSucceeded();

@@ -45,7 +45,7 @@ QString AppServices::initialSecurityCode() const
 bool AppServices::openExternalLink(const QString& url) const
 {
     const host::HostReply reply =
-        m_invokeHost(host::commands::openExternalLink, QJsonObject{{QStringLiteral("url"), url}});
+        m_invokeHost(host::commands::openExternalLink, {{QStringLiteral("url"), url}});
     return reply.ok;
 }
 
