@@ -3,9 +3,12 @@
 #include "AppSettings.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTranslator>
 
 namespace clavora::host {
 
@@ -20,6 +23,11 @@ QIcon applicationIcon()
 
 void configureApplication()
 {
+    // Qt's own dialogs (the file dialogs) speak French like the rest of the program.
+    static QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::French), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
     QGuiApplication::setApplicationName(QString::fromUtf8(settings::productName));
     QGuiApplication::setApplicationVersion(QString::fromUtf8(settings::version));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(settings::applicationId));

@@ -2,6 +2,7 @@
 
 #include "vault/VaultController.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 // Makes the engine's controller a known type in QML without the engine depending on QML.

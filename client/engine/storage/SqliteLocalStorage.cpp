@@ -27,11 +27,11 @@ Result<std::unique_ptr<SqliteLocalStorage>> SqliteLocalStorage::open(const QStri
     // a power cut, so a write reported as held by this store really is.
     // Large pages (taken only while the file is empty) keep the vault item's pieces to a few
     // page writes each.
-    for (const char* pragma : {"PRAGMA page_size=65536", "PRAGMA journal_mode=WAL",
-                               "PRAGMA synchronous=FULL",
-                               "CREATE TABLE IF NOT EXISTS items ("
-                               " key TEXT NOT NULL UNIQUE,"
-                               " value TEXT NOT NULL)"}) {
+    for (const char* pragma :
+         {"PRAGMA page_size=65536", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+          "CREATE TABLE IF NOT EXISTS items ("
+          " key TEXT NOT NULL UNIQUE,"
+          " value TEXT NOT NULL)"}) {
         if (auto error = sqlite::execute(db.get(), pragma, kOpenFailed))
             return failure(*error);
     }

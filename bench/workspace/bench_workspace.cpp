@@ -1,0 +1,266 @@
+// The workspace over 100,000 entries: one search keystroke (filter and rebuild of the rows),
+// the same with the list on screen (offscreen window, rows laid out and drawn), building the
+// rows and the audit figures when the workspace opens, and the whole workspace screen opening
+// over an unlocked vault of that size. Memory held by the rows is reported as counters.
+#include "AppServices.h"
+#include "CommandBridge.h"
+#include "EntryListModel.h"
+#include "EntryRecord.h"
+#include "EntrySearchIndex.h"
+#include "TemporaryHome.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace clavora;
+using engine::Json;
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+const char* const kSites[] = {"GitHub",   "Banque Populaire", "Amazon",    "Netflix",
+                              "Impôts",   "Société Générale", "Wikipédia", "LinkedIn",
+                              "Courriel", "Free Mobile",      "Steam",     "La Poste"};
+
+std::shared_ptr<const Json> largeEntries()
+{
+    Json entries = Json::array();
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string n = std::to_string(i);
+        entries.push_back({{"id", "00000000-0000-4000-8000-" + std::string(12 - n.size(), '0') + n},
+                           {"site", std::string(kSites[i % 12]) + " " + n},
+                           {"username", "utilisateur." + n + "@exemple.fr"},
+                           {"password", "Mot-de-passe-" + std::to_string(i % 70000)},
+                           {"notes", i % 10 == 0 ? "Une note, avec des accents: éàü." : ""},
+                           {"createdAt", 1700000000000LL + i},
+                           {"updatedAt", 1700000000000LL + i}});
+    }
+    return std::make_shared<const Json>(std::move(entries));
+}
+
+const std::shared_ptr<const Json>& sharedEntries()
+{
+    static const std::shared_ptr<const Json> entries = largeEntries();
+    return entries;
+}
+
+// Resident memory of the process, in bytes (Linux).
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    }
+    return 0;
+}
+
+// Typing "github 4" and deleting it again, one keystroke per iteration.
+const QStringList kKeystrokes = {"g",       "gi",       "git",     "gith",   "githu", "github",
+                                 "github ", "github 4", "github ", "github", "githu", "gith",
+                                 "git",     "gi",       "g",       ""};
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    ui::EntryListModel model;
+    model.setEntries(sharedEntries());
+    qsizetype step = 0;
+    for (auto _ : state) {
+        model.setSearch(kKeystrokes.at(step++ % kKeystrokes.size()));
+        benchmark::DoNotOptimize(model.count());
+    }
+    state.counters["entries"] = double(model.total());
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The worst keystroke: one common letter, which nearly every entry matches.
+void BM_SearchOneCommonLetter(benchmark::State& state)
+{
+    ui::EntryListModel model;
+    model.setEntries(sharedEntries());
+    bool flip = false;
+    for (auto _ : state) {
+        model.setSearch((flip = !flip) ? QStringLiteral("e") : QString());
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(BM_SearchOneCommonLetter)->Unit(benchmark::kMillisecond);
+
+// A keystroke with the list on screen: filter, rows rebuilt, laid out and drawn once.
+void BM_SearchKeystrokeOnScreen(benchmark::State& state)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    ui::EntryListModel model;
+    model.setEntries(sharedEntries());
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Clavora
+        ListView {
+            required property EntryListModel rows
+            width: 520; height: 640
+            model: rows
+            reuseItems: true
+            delegate: Item {
+                required property string site
+                required property string username
+                required property string initial
+                required property bool selected
+                width: 520; height: 68
+                Text { text: parent.initial; font.bold: true }
+                Column { x: 60; Text { text: site } Text { text: username } }
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/bench_list.qml")));
+    QQuickWindow window;
+    window.resize(520, 640);
+    std::unique_ptr<QObject> list(component.createWithInitialProperties(
+        {{QStringLiteral("rows"), QVariant::fromValue(&model)}}));
+    auto* item = qobject_cast<QQuickItem*>(list.get());
+    if (!item) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    item->setParentItem(window.contentItem());
+    window.show();
+    (void)window.grabWindow();
+    qsizetype step = 0;
+    for (auto _ : state) {
+        model.setSearch(kKeystrokes.at(step++ % kKeystrokes.size()));
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_SearchKeystrokeOnScreen)->Unit(benchmark::kMillisecond);
+
+// The parts of opening: the search index alone, and the audit's unique count alone.
+void BM_BuildSearchIndex(benchmark::State& state)
+{
+    const auto& entries = sharedEntries();
+    ui::EntrySearchIndex index;
+    for (auto _ : state) {
+        index.rebuild(*entries);
+        benchmark::DoNotOptimize(index.size());
+    }
+    state.counters["index_bytes"] = double(index.memoryUse());
+}
+BENCHMARK(BM_BuildSearchIndex)->Unit(benchmark::kMillisecond);
+
+void BM_CountUniquePasswords(benchmark::State& state)
+{
+    const auto& entries = sharedEntries();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::countUniquePasswords(*entries));
+}
+BENCHMARK(BM_CountUniquePasswords)->Unit(benchmark::kMillisecond);
+
+// What the workspace builds from the engine's list when it opens: the rows with their search
+// index, and the audit's unique count.
+void BM_BuildRowsOnOpen(benchmark::State& state)
+{
+    const auto& entries = sharedEntries();
+    double modelBytes = 0;
+    double residentGrowth = 0;
+    for (auto _ : state) {
+        const double before = residentBytes();
+        auto model = std::make_unique<ui::EntryListModel>();
+        model->setEntries(entries);
+        const int percentage =
+            ui::uniquePercentage(entries->size(), ui::countUniquePasswords(*entries));
+        benchmark::DoNotOptimize(percentage);
+        state.PauseTiming();
+        modelBytes = double(model->memoryUse());
+        residentGrowth = std::max(residentGrowth, residentBytes() - before);
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_bytes"] = modelBytes;
+    state.counters["rss_growth_bytes"] = residentGrowth;
+}
+BENCHMARK(BM_BuildRowsOnOpen)->Unit(benchmark::kMillisecond);
+
+// The whole workspace screen opening over an unlocked vault of 100,000 entries, to its first
+// frame (offscreen, software renderer).
+void BM_OpenWorkspaceScreen(benchmark::State& state)
+{
+    TemporaryHome home;
+    host::CommandBridge bridge([](const QUrl&) { return false; });
+    engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
+    vault.start(std::chrono::seconds(10));
+    QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
+    vault.onSetup(QStringLiteral("banc d'essai"), {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
+                  {QStringLiteral("a"), QStringLiteral("b")});
+    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
+    if (!unlocked.wait(60000)) {
+        state.SkipWithError("no vault");
+        return;
+    }
+    vault.saveEntries(*sharedEntries());
+    if (!finished.wait(120000) || !finished.first().at(1).toBool()) {
+        state.SkipWithError("the entries were not stored");
+        return;
+    }
+    ui::AppServices services(&vault, bridge.invoker());
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Clavora
+        WorkspaceScreen { width: 1100; height: 820 })",
+                      QUrl(QStringLiteral("qrc:/bench_workspace.qml")));
+    QQuickWindow window;
+    window.resize(1100, 820);
+    window.show();
+    const double before = residentBytes();
+    double growth = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QObject> screen(component.create());
+        auto* item = qobject_cast<QQuickItem*>(screen.get());
+        if (!item) {
+            state.SkipWithError(qPrintable(component.errorString()));
+            return;
+        }
+        item->setParentItem(window.contentItem());
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        growth = std::max(growth, residentBytes() - before);
+        screen.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rss_with_screen_bytes"] = growth;
+}
+BENCHMARK(BM_OpenWorkspaceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "EntryEditor.h"
+
+#include "EntryListModel.h"
+#include "text/TextServices.h"
+#include "vault/SecretText.h"
+
+namespace clavora::ui {
+
+EntryEditor::EntryEditor(QObject* parent) : QObject(parent) {}
+
+EntryEditor::~EntryEditor()
+{
+    engine::wipe(m_form.password);
+}
+
+QString EntryEditor::title() const
+{
+    return m_editingExisting ? QStringLiteral("Modifier l’entrée")
+                             : QStringLiteral("Nouveau compte");
+}
+
+void EntryEditor::setField(QString EntryForm::*field, const QString& value,
+                           void (EntryEditor::*changed)())
+{
+    // Typing dismisses the required-field prompt, as the platform's own does.
+    setMissingField(Field::None);
+    if (m_form.*field == value)
+        return;
+    m_form.*field = value;
+    emit(this->*changed)();
+}
+
+void EntryEditor::setSite(const QString& site)
+{
+    setField(&EntryForm::site, site, &EntryEditor::siteChanged);
+}
+
+void EntryEditor::setUsername(const QString& username)
+{
+    setField(&EntryForm::username, username, &EntryEditor::usernameChanged);
+}
+
+void EntryEditor::setPassword(const QString& password)
+{
+    setField(&EntryForm::password, password, &EntryEditor::passwordChanged);
+}
+
+void EntryEditor::setNotes(const QString& notes)
+{
+    setField(&EntryForm::notes, notes, &EntryEditor::notesChanged);
+}
+
+void EntryEditor::togglePasswordShown()
+{
+    m_passwordShown = !m_passwordShown;
+    emit passwordShownChanged();
+}
+
+void EntryEditor::setMissingField(Field field)
+{
+    if (m_missingField == field)
+        return;
+    m_missingField = field;
+    emit missingFieldChanged();
+}
+
+void EntryEditor::fill(const engine::Json* entry)
+{
+    m_editingExisting = entry != nullptr;
+    const auto text = [entry](const char* member) {
+        return entry ? EntryListModel::textOf(*entry, member) : QString();
+    };
+    engine::wipe(m_form.password);
+    m_form = EntryForm{text("site"), text("username"), text("password"), text("notes")};
+    setMissingField(Field::None);
+    if (m_passwordShown) {
+        m_passwordShown = false;
+        emit passwordShownChanged();
+    }
+    emit siteChanged();
+    emit usernameChanged();
+    emit passwordChanged();
+    emit notesChanged();
+    emit modeChanged();
+    emit filled();
+}
+
+void EntryEditor::clear()
+{
+    engine::wipe(m_form.password);
+    m_form = EntryForm{};
+    m_editingExisting = false;
+    setMissingField(Field::None);
+    m_passwordShown = false;
+    emit siteChanged();
+    emit usernameChanged();
+    emit passwordChanged();
+    emit notesChanged();
+    emit passwordShownChanged();
+    emit modeChanged();
+}
+
+EntryEditor::Submission EntryEditor::check()
+{
+    if (m_form.site.isEmpty()) {
+        setMissingField(Field::Site);
+        return Submission::MissingField;
+    }
+    if (m_form.password.isEmpty()) {
+        setMissingField(Field::Password);
+        return Submission::MissingField;
+    }
+    setMissingField(Field::None);
+    if (engine::trimWhitespace(m_form.site).isEmpty() ||
+        engine::trimWhitespace(m_form.password).isEmpty())
+        return Submission::Blank;
+    return Submission::Ready;
+}
+
+} // namespace clavora::ui

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Clavora
+
+// One row of the entry list: tick box, initial, site over user name (a click edits), the edit
+// button and the copy button. It never shows the password or the notes.
+Item {
+    id: row
+
+    required property int index
+    required property string entryId
+    required property string site
+    required property string username
+    required property string initial
+    required property bool selected
+    required property bool copied
+    required property WorkspaceViewModel vm
+    property bool showCopyLabel: true
+
+    implicitHeight: 68
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.bottomMargin: 6
+        radius: Theme.radiusBox
+        color: hover.hovered || row.selected ? WorkspaceStyle.rowHover : Theme.card
+        border.color: row.selected ? Theme.primaryTint : (hover.hovered ? Theme.border : "transparent")
+    }
+    HoverHandler {
+        id: hover
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.bottomMargin: 6
+        anchors.leftMargin: 12
+        anchors.rightMargin: 10
+        spacing: 12
+
+        WorkspaceCheckBox {
+            objectName: "rowCheck"
+            checked: row.selected
+            label: "Cocher " + (row.site !== "" ? row.site : "l'entrée")
+            // The model holds the selection; the box only shows it.
+            nextCheckState: function () { return row.selected ? Qt.Checked : Qt.Unchecked; }
+            onClicked: row.vm.entries.toggleSelect(row.entryId)
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: Theme.radiusControl
+            color: Theme.primaryPale
+            border.color: Theme.primaryTint
+            Accessible.ignored: true
+            Text {
+                anchors.centerIn: parent
+                text: row.initial
+                color: Theme.primary
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.Black
+            }
+        }
+
+        // The text: a click opens the editor on this entry.
+        AbstractButton {
+            id: textButton
+            objectName: "rowText"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: "Modifier " + row.site
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: row.vm.editEntry(row.index)
+            background: Rectangle {
+                radius: 8
+                color: "transparent"
+                border.width: textButton.visualFocus ? 2 : 0
+                border.color: Theme.primary
+            }
+            contentItem: Column {
+                spacing: 2
+                topPadding: (textButton.height - implicitHeight) / 2
+                Text {
+                    width: parent.width
+                    text: row.site
+                    color: Theme.neutralDark
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    width: parent.width
+                    text: row.username
+                    color: Theme.neutral
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+
+        WorkspaceButton {
+            objectName: "editButton"
+            compact: true
+            variant: "ghost"
+            iconName: "pen"
+            Accessible.name: "Modifier"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Modifier"
+            onClicked: row.vm.editEntry(row.index)
+        }
+        WorkspaceButton {
+            objectName: "copyButton"
+            compact: true
+            variant: row.copied ? "ghost" : "pale"
+            iconName: row.copied ? "check" : "copy"
+            iconColor: row.copied ? Theme.success : textColor
+            text: row.copied ? "Copié" : (row.showCopyLabel ? "Copier" : "")
+            Accessible.name: row.copied ? "Copié" : "Copier le mot de passe"
+            onClicked: row.vm.copyEntryPassword(row.index)
+        }
+    }
+}

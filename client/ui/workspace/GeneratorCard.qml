@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Clavora
+
+// The dark generator card: heading and regenerate button, the password in green monospace,
+// the length slider, "Symboles" and "Chiffres", and the copy button.
+Item {
+    id: card
+
+    required property GeneratorViewModel generator
+    property int padding: WorkspaceStyle.panelPadding
+    // Narrow columns take a smaller password face, so that the default length fits one line.
+    property bool compact: false
+
+    implicitHeight: column.implicitHeight + 2 * padding
+
+    SoftShadow {
+        anchors.fill: parent
+        radius: Theme.radiusCard
+        spread: 12
+        offsetY: 6
+        strength: 0.14
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radiusCard
+        color: WorkspaceStyle.generatorCard
+        border.color: WorkspaceStyle.generatorBorder
+    }
+
+    ColumnLayout {
+        id: column
+        x: card.padding
+        y: card.padding
+        width: parent.width - 2 * card.padding
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                text: "Générateur"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: card.compact ? 14 : 17
+                font.weight: Font.Black
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: regenerate
+                objectName: "regenerateButton"
+                implicitWidth: 34
+                implicitHeight: 34
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Générer un nouveau mot de passe"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Nouveau mot de passe"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: card.generator.regenerate()
+                background: Rectangle {
+                    radius: 10
+                    color: regenerate.hovered ? WorkspaceStyle.generatorBorder : WorkspaceStyle.generatorBox
+                    border.width: regenerate.visualFocus ? 2 : 1
+                    border.color: regenerate.visualFocus ? Theme.primaryBorder : WorkspaceStyle.generatorBorder
+                }
+                contentItem: Text {
+                    text: "↻"
+                    color: WorkspaceStyle.generatorLabel
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+
+        // The password: selecting any part of it selects it whole.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: passwordText.implicitHeight + 28
+            radius: Theme.radiusBox
+            color: WorkspaceStyle.generatorBox
+            border.color: WorkspaceStyle.generatorBorder
+            TextEdit {
+                id: passwordText
+                objectName: "generatedPassword"
+                anchors.fill: parent
+                anchors.margins: 14
+                text: card.generator.password
+                readOnly: true
+                selectByMouse: false
+                wrapMode: TextEdit.WrapAnywhere
+                horizontalAlignment: TextEdit.AlignHCenter
+                verticalAlignment: TextEdit.AlignVCenter
+                color: WorkspaceStyle.generatorPassword
+                selectionColor: Theme.primary
+                selectedTextColor: "white"
+                font.family: Theme.monoFamily
+                font.pixelSize: card.compact ? 14 : 17
+                font.weight: Font.Bold
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "Mot de passe généré"
+                TapHandler {
+                    onTapped: {
+                        passwordText.forceActiveFocus();
+                        passwordText.selectAll();
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "lengthLabel"
+            text: "Longueur : " + card.generator.length
+            color: WorkspaceStyle.generatorLabel
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.Bold
+        }
+
+        Slider {
+            id: slider
+            objectName: "lengthSlider"
+            Layout.fillWidth: true
+            from: card.generator.minimumLength
+            to: card.generator.maximumLength
+            stepSize: 1
+            snapMode: Slider.SnapAlways
+            value: card.generator.length
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: "Longueur"
+            // Every step of the movement makes a new password.
+            onMoved: card.generator.length = Math.round(value)
+
+            background: Rectangle {
+                x: slider.leftPadding
+                y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                width: slider.availableWidth
+                height: 6
+                radius: 3
+                color: WorkspaceStyle.generatorTrack
+                Rectangle {
+                    width: slider.visualPosition * parent.width
+                    height: parent.height
+                    radius: 3
+                    color: Theme.primary
+                }
+            }
+            handle: Rectangle {
+                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                width: 18
+                height: 18
+                radius: 9
+                color: "white"
+                border.width: slider.visualFocus ? 3 : 2
+                border.color: slider.visualFocus ? Theme.primaryBorder : Theme.primary
+            }
+        }
+
+        // Side by side; one under the other only when the column is too narrow for both.
+        Flow {
+            Layout.fillWidth: true
+            spacing: 12
+            WorkspaceCheckBox {
+                objectName: "symbolsCheck"
+                onDark: true
+                text: "Symboles"
+                checked: card.generator.symbols
+                onToggled: card.generator.symbols = checked
+            }
+            WorkspaceCheckBox {
+                objectName: "digitsCheck"
+                onDark: true
+                text: "Chiffres"
+                checked: card.generator.digits
+                onToggled: card.generator.digits = checked
+            }
+        }
+
+        WorkspaceButton {
+            objectName: "generatorCopyButton"
+            Layout.fillWidth: true
+            variant: "onDark"
+            iconName: card.generator.copied ? "check" : "copy"
+            text: card.generator.copied ? "Copié" : "Copier"
+            Accessible.name: card.generator.copied ? "Copié" : "Copier le mot de passe généré"
+            onClicked: card.generator.copy()
+        }
+    }
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Clavora
+
+// Everything shown while the vault is open: the header, then the side navigation, the centre
+// panel and the right column on a 12-column grid from 768 px (navigation 3, centre 6, right 3);
+// below that, no navigation, the centre panel over the right column. The page never scrolls;
+// each region scrolls on its own. The message dialog lies over it all.
+FocusScope {
+    id: screen
+
+    property VaultController vault: AppServices.vault
+    readonly property WorkspaceViewModel viewModel: model
+    readonly property bool wide: width >= Theme.breakpointMedium
+    readonly property bool medium: width >= Theme.breakpointSmall
+    readonly property int margin: wide ? WorkspaceStyle.marginWide : WorkspaceStyle.marginNarrow
+    // Side columns are narrow below 1024 px: tighter gaps and padding there.
+    readonly property bool roomy: width >= 1024
+    readonly property int gap: roomy ? WorkspaceStyle.gridGap : WorkspaceStyle.marginNarrow
+    readonly property int columnPadding: roomy || !wide ? WorkspaceStyle.panelPadding : 14
+    readonly property alias header: header
+    readonly property alias dialogView: dialogView
+    readonly property alias centreLoader: centreLoader
+    readonly property alias entryList: entryList
+
+    // Width of `span` columns of the 12-column grid.
+    function columns(span) {
+        const column = (mainArea.width - 11 * gap) / 12;
+        return span * column + (span - 1) * gap;
+    }
+
+    // Ctrl+F: the search box that is on screen.
+    function focusSearch() {
+        if (header.showSearch)
+            header.searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        else if (entryList.visible)
+            entryList.searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+    }
+
+    WorkspaceViewModel {
+        id: model
+        vault: screen.vault
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    // What the dialog's veil covers and blurs.
+    Item {
+        id: content
+        anchors.fill: parent
+
+        WorkspaceHeader {
+            id: header
+            objectName: "workspaceHeader"
+            x: screen.margin
+            y: screen.margin
+            width: parent.width - 2 * screen.margin
+            vm: model
+            showSubtitle: screen.medium
+            showSaveStatus: screen.medium
+            showSearch: screen.wide
+        }
+
+        Item {
+            id: mainArea
+            x: screen.margin
+            y: header.y + header.height + screen.gap
+            width: parent.width - 2 * screen.margin
+            height: parent.height - y - screen.margin
+
+            SideNavigation {
+                id: navigation
+                objectName: "sideNavigation"
+                visible: screen.wide
+                width: screen.columns(3)
+                height: mainArea.height
+                padding: screen.roomy ? WorkspaceStyle.panelPadding - 6 : 10
+                compact: !screen.roomy
+                vm: model
+            }
+
+            Panel {
+                id: centre
+                objectName: "centrePanel"
+                x: screen.wide ? navigation.width + screen.gap : 0
+                width: screen.wide ? screen.columns(6) : mainArea.width
+                height: screen.wide ? mainArea.height
+                                    : Math.max(0, mainArea.height - rightColumn.height - screen.gap)
+
+                // The list stays alive while the editor or another tab is shown, so that it
+                // keeps its place.
+                EntryListView {
+                    id: entryList
+                    objectName: "entryList"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    visible: model.tab === WorkspaceViewModel.Vault && !model.editorOpen
+                    vm: model
+                    narrow: !screen.wide
+                    showCopyLabels: screen.medium
+                }
+                Loader {
+                    id: centreLoader
+                    objectName: "centreLoader"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    sourceComponent: model.tab === WorkspaceViewModel.Files ? filesPanel
+                        : model.tab === WorkspaceViewModel.Security ? securityPanel
+                        : model.editorOpen ? editorView
+                        : undefined
+                }
+            }
+
+            Flickable {
+                id: rightColumn
+                objectName: "rightColumn"
+                x: screen.wide ? centre.x + centre.width + screen.gap : 0
+                y: screen.wide ? 0 : centre.height + screen.gap
+                width: screen.wide ? screen.columns(3) : mainArea.width
+                height: screen.wide ? mainArea.height
+                                    : Math.min(rightContent.implicitHeight, Math.round(mainArea.height * 0.4))
+                contentWidth: width
+                contentHeight: rightContent.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    policy: rightColumn.contentHeight > rightColumn.height ? ScrollBar.AsNeeded
+                                                                           : ScrollBar.AlwaysOff
+                }
+
+                Column {
+                    id: rightContent
+                    width: rightColumn.width
+                    spacing: screen.gap
+                    GeneratorCard {
+                        objectName: "generatorCard"
+                        width: parent.width
+                        padding: screen.columnPadding
+                        compact: screen.wide && !screen.roomy
+                        generator: model.generator
+                    }
+                    AuditCard {
+                        objectName: "auditCard"
+                        width: parent.width
+                        padding: screen.columnPadding
+                        vm: model
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: editorView
+        EntryEditorView {
+            objectName: "editorView"
+            vm: model
+        }
+    }
+    Component {
+        id: filesPanel
+        TabPlaceholder {
+            objectName: "filesPlaceholder"
+            title: "Fichiers privés"
+        }
+    }
+    Component {
+        id: securityPanel
+        TabPlaceholder {
+            objectName: "securityPlaceholder"
+            title: "Sécurité"
+        }
+    }
+
+    MessageDialogView {
+        id: dialogView
+        dialog: model.dialog
+        blurSource: content
+    }
+
+    // Keyboard: none of these act while the dialog is open.
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: !model.dialog.open
+        onActivated: screen.focusSearch()
+    }
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: !model.dialog.open
+        onActivated: model.startNewEntry()
+    }
+    Shortcut {
+        sequence: "Ctrl+L"
+        enabled: !model.dialog.open
+        onActivated: model.lock()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: !model.dialog.open && model.editorShown
+        onActivated: model.cancelEditor()
+    }
+
+    // The save dialog of downloads, opened in the download folder with the name filled in.
+    FileDialog {
+        id: saveDialog
+        property int requestId: 0
+        fileMode: FileDialog.SaveFile
+        title: "Enregistrer le fichier"
+        onAccepted: Downloads.answer(requestId, selectedFile)
+        onRejected: Downloads.answer(requestId, "")
+    }
+    Connections {
+        target: Downloads
+        function onDialogRequested(requestId, folder, suggestedFile, nameFilters) {
+            if (saveDialog.visible)
+                saveDialog.reject();
+            saveDialog.requestId = requestId;
+            saveDialog.nameFilters = nameFilters;
+            saveDialog.currentFolder = folder;
+            saveDialog.selectedFile = suggestedFile;
+            saveDialog.open();
+        }
+    }
+}

@@ -1,0 +1,405 @@
+#include "WorkspaceViewModel.h"
+
+#include "Downloads.h"
+#include "EntryRecord.h"
+#include "FileDialogs.h"
+#include "SecretClipboard.h"
+#include "TextFileReader.h"
+#include "text/Uuid.h"
+
+#include <QDateTime>
+#include <QJSEngine>
+
+namespace clavora::ui {
+
+using engine::Json;
+
+namespace {
+const QString kDeleteOneQuestion =
+    QStringLiteral("Êtes-vous sûr de vouloir supprimer cette entrée ?");
+const QString kDeleteSelectedQuestion =
+    QStringLiteral("Supprimer définitivement %1 entrée(s) sélectionnée(s) ?");
+const QString kBackupRefused = QStringLiteral("Fichier de sauvegarde JSON invalide ou corrompu.");
+const QString kBackupChooserTitle = QStringLiteral("Importer une sauvegarde JSON");
+const QString kBackupFilter = QStringLiteral("Sauvegarde JSON (*.json)");
+const QString kBackupMediaType = QStringLiteral("application/json");
+
+// The id member of an entry as stored (null when absent), for comparing entries by id.
+Json idValue(const Json& entry)
+{
+    if (!entry.is_object())
+        return nullptr;
+    const auto it = entry.find("id");
+    return it == entry.end() ? Json(nullptr) : *it;
+}
+
+std::string toUtf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+} // namespace
+
+WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
+    : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_entries(new EntryListModel(this)), m_editor(new EntryEditor(this)),
+      m_generator(new GeneratorViewModel(this)), m_dialog(new MessageDialog(this)),
+      m_saveStatus(new SaveStatus(this))
+{
+    connect(m_entries, &EntryListModel::totalChanged, this, &WorkspaceViewModel::countsChanged);
+    // The generator shows a fresh password as soon as the workspace is shown.
+    m_generator->regenerate();
+}
+
+WorkspaceViewModel::~WorkspaceViewModel()
+{
+    // An open request is dropped unanswered with the workspace.
+    m_dialog->discard();
+}
+
+void WorkspaceViewModel::setVault(engine::VaultController* vault)
+{
+    if (m_vault == vault)
+        return;
+    if (m_vault)
+        disconnect(m_vault, nullptr, this, nullptr);
+    m_vault = vault;
+    m_pending.clear();
+    if (vault) {
+        connect(vault, &engine::VaultController::entriesChanged, this,
+                &WorkspaceViewModel::loadEntries);
+        connect(vault, &engine::VaultController::filesChanged, this,
+                &WorkspaceViewModel::loadFiles);
+        connect(vault, &engine::VaultController::operationFinished, this,
+                &WorkspaceViewModel::onOperationFinished);
+    }
+    loadEntries();
+    loadFiles();
+    emit vaultChanged();
+}
+
+void WorkspaceViewModel::setScheduler(Scheduler* scheduler)
+{
+    m_scheduler = scheduler;
+    m_saveStatus->setScheduler(scheduler);
+    m_generator->setScheduler(scheduler);
+}
+
+void WorkspaceViewModel::loadEntries()
+{
+    auto entries = m_vault ? m_vault->document().passwords : nullptr;
+    m_entries->setEntries(entries);
+    const int unique = entries ? int(countUniquePasswords(*entries)) : 0;
+    const int percentage = ui::uniquePercentage(std::size_t(entryCount()), std::size_t(unique));
+    if (percentage != m_uniquePercentage) {
+        m_uniquePercentage = percentage;
+        emit countsChanged();
+    }
+}
+
+void WorkspaceViewModel::loadFiles()
+{
+    const int count = m_vault ? int(m_vault->document().files->size()) : 0;
+    if (count == m_fileCount)
+        return;
+    m_fileCount = count;
+    emit countsChanged();
+}
+
+// ---- Awaiting the engine -----------------------------------------------------------------
+
+void WorkspaceViewModel::awaitRequest(int requestId, std::function<void(const QVariant&)> done)
+{
+    m_pending.insert(requestId, std::move(done));
+}
+
+void WorkspaceViewModel::onOperationFinished(int requestId, const QVariant& result)
+{
+    const auto it = m_pending.find(requestId);
+    if (it == m_pending.end())
+        return;
+    const std::function<void(const QVariant&)> done = std::move(*it);
+    m_pending.erase(it);
+    done(result);
+}
+
+void WorkspaceViewModel::saveEntries(Json entries, Done done)
+{
+    if (!m_vault) {
+        done(false);
+        return;
+    }
+    awaitRequest(m_vault->saveEntries(std::move(entries)),
+                 [done = std::move(done)](const QVariant& result) {
+                     done(result.typeId() == QMetaType::Bool && result.toBool());
+                 });
+}
+
+void WorkspaceViewModel::saveFiles(Json files, Done done)
+{
+    if (!m_vault) {
+        done(false);
+        return;
+    }
+    awaitRequest(m_vault->saveFiles(std::move(files)),
+                 [done = std::move(done)](const QVariant& result) {
+                     done(result.typeId() == QMetaType::Bool && result.toBool());
+                 });
+}
+
+// ---- Dialog and save status --------------------------------------------------------------
+
+void WorkspaceViewModel::alert(const QString& message, Done answered)
+{
+    m_dialog->alert(message, std::move(answered));
+}
+
+void WorkspaceViewModel::confirm(const QString& message, Done answered)
+{
+    m_dialog->confirm(message, std::move(answered));
+}
+
+void WorkspaceViewModel::reportSaveOutcome(bool ok)
+{
+    m_saveStatus->report(ok);
+}
+
+void WorkspaceViewModel::showAlert(const QString& message, const QJSValue& answered)
+{
+    m_dialog->alert(message, [answered](bool answer) mutable {
+        if (answered.isCallable())
+            answered.call({QJSValue(answer)});
+    });
+}
+
+void WorkspaceViewModel::askConfirmation(const QString& message, const QJSValue& answered)
+{
+    m_dialog->confirm(message, [answered](bool answer) mutable {
+        if (answered.isCallable())
+            answered.call({QJSValue(answer)});
+    });
+}
+
+// ---- Frame -------------------------------------------------------------------------------
+
+void WorkspaceViewModel::selectTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    const bool wasShown = editorShown();
+    m_tab = tab;
+    emit tabChanged();
+    if (!wasShown && editorShown())
+        fillEditor();
+    emit editorChanged();
+}
+
+void WorkspaceViewModel::setShowImportGuide(bool shown)
+{
+    if (m_showImportGuide == shown)
+        return;
+    m_showImportGuide = shown;
+    emit showImportGuideChanged();
+}
+
+void WorkspaceViewModel::startNewEntry()
+{
+    // "+ Nouveau" while a new entry is already being typed in sight changes nothing in the form.
+    const bool typingNewEntry = editorShown() && m_newEntry;
+    if (!m_newEntry)
+        ++m_editorSession;
+    const bool tabChanges = m_tab != Tab::Vault;
+    m_tab = Tab::Vault;
+    m_newEntry = true;
+    m_editing.reset();
+    if (tabChanges)
+        emit tabChanged();
+    if (!typingNewEntry)
+        fillEditor();
+    emit editorChanged();
+}
+
+void WorkspaceViewModel::lock()
+{
+    if (m_vault)
+        m_vault->onLock();
+}
+
+void WorkspaceViewModel::openImportGuide()
+{
+    selectTab(Tab::Vault);
+    setShowImportGuide(true);
+}
+
+void WorkspaceViewModel::exportBackup()
+{
+    if (!m_vault)
+        return;
+    awaitRequest(m_vault->exportBackup(), [this](const QVariant& text) {
+        // A backup that cannot be produced is simply not offered.
+        if (text.typeId() != QMetaType::QString || !m_vault)
+            return;
+        Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
+                                     text.toString().toUtf8());
+    });
+}
+
+void WorkspaceViewModel::chooseBackupFile()
+{
+    FileDialogs* dialogs = FileDialogs::instance();
+    if (!m_listeningToFileDialogs) {
+        m_listeningToFileDialogs = true;
+        connect(dialogs, &FileDialogs::fileChosen, this, [this](int requestId, const QUrl& file) {
+            if (requestId != m_backupRequest)
+                return;
+            m_backupRequest = 0;
+            importBackupFile(file);
+        });
+        connect(dialogs, &FileDialogs::dialogCancelled, this, [this](int requestId) {
+            if (requestId == m_backupRequest)
+                m_backupRequest = 0;
+        });
+    }
+    m_backupRequest = dialogs->openFile(kBackupChooserTitle, {kBackupFilter});
+}
+
+void WorkspaceViewModel::importBackupFile(const QUrl& file)
+{
+    if (!m_vault || !file.isLocalFile())
+        return;
+    // A file that cannot be read changes nothing and says nothing.
+    const std::optional<QString> text = TextFileReader::read(file.toLocalFile());
+    if (!text)
+        return;
+    awaitRequest(m_vault->onImportBackup(*text), [this](const QVariant& accepted) {
+        if (!accepted.toBool())
+            alert(kBackupRefused);
+        // Accepted: the controller has locked, which takes the workspace away.
+    });
+}
+
+// ---- Entry list --------------------------------------------------------------------------
+
+void WorkspaceViewModel::editEntry(int row)
+{
+    const Json* entry = m_entries->entryAt(row);
+    if (!entry)
+        return;
+    ++m_editorSession;
+    m_newEntry = false;
+    m_editing = *entry;
+    fillEditor();
+    emit editorChanged();
+}
+
+void WorkspaceViewModel::copyEntryPassword(int row)
+{
+    const Json* entry = m_entries->entryAt(row);
+    if (!entry)
+        return;
+    SecretClipboard::copy(EntryListModel::textOf(*entry, "password"));
+    m_entries->setCopiedId(QString::fromStdString(std::string(EntryListModel::idOf(*entry))));
+    // Every copy clears the mark when its own time is up, even if another copy moved it since.
+    m_scheduler->after(copiedDelay, this, [this] { m_entries->clearCopiedId(); });
+}
+
+void WorkspaceViewModel::deleteSelected()
+{
+    const int count = m_entries->selectedCount();
+    if (count == 0)
+        return;
+    confirm(kDeleteSelectedQuestion.arg(count), [this](bool confirmed) {
+        if (!confirmed)
+            return;
+        // Ticked entries that the search hides go too.
+        saveEntries(m_entries->entriesWithoutSelected(), [this](bool ok) {
+            m_entries->clearSelection();
+            reportSaveOutcome(ok);
+        });
+    });
+}
+
+void WorkspaceViewModel::deleteEntry(const QString& id)
+{
+    confirm(kDeleteOneQuestion, [this, id](bool confirmed) {
+        if (!confirmed)
+            return;
+        const std::string key = toUtf8(id);
+        Json kept = Json::array();
+        for (const Json& entry : *m_entries->entries()) {
+            if (EntryListModel::idOf(entry) != key)
+                kept.push_back(entry);
+        }
+        saveEntries(std::move(kept), [this, id, key](bool ok) {
+            // The editor closes whatever the outcome, when it is open on that entry.
+            if (m_editing && EntryListModel::idOf(*m_editing) == key)
+                closeEditor();
+            if (ok)
+                m_entries->deselect(id);
+            reportSaveOutcome(ok);
+        });
+    });
+}
+
+// ---- Entry editor ------------------------------------------------------------------------
+
+void WorkspaceViewModel::fillEditor()
+{
+    m_editor->fill(editingEntry());
+}
+
+void WorkspaceViewModel::closeEditor()
+{
+    if (!editorOpen())
+        return;
+    ++m_editorSession;
+    m_newEntry = false;
+    m_editing.reset();
+    m_editor->clear();
+    emit editorChanged();
+}
+
+void WorkspaceViewModel::cancelEditor()
+{
+    closeEditor();
+}
+
+void WorkspaceViewModel::deleteEditedEntry()
+{
+    if (m_editing)
+        deleteEntry(QString::fromStdString(std::string(EntryListModel::idOf(*m_editing))));
+}
+
+void WorkspaceViewModel::submitEditor()
+{
+    // One save at a time from the form: a second press while the first is under way would add
+    // the same new entry twice.
+    if (!editorShown() || m_editorSaving)
+        return;
+    if (m_editor->check() != EntryEditor::Submission::Ready)
+        return;
+
+    const Json record =
+        buildEntryRecord(editingEntry(), m_editor->form(), m_clock(), engine::newUuidV4());
+    Json list = Json::array();
+    if (m_newEntry) {
+        list = *m_entries->entries();
+        list.push_back(record);
+    } else {
+        const Json editedId = idValue(*m_editing);
+        for (const Json& entry : *m_entries->entries())
+            list.push_back(idValue(entry) == editedId ? record : entry);
+    }
+
+    m_editorSaving = true;
+    const quint64 session = m_editorSession;
+    saveEntries(std::move(list), [this, session](bool ok) {
+        m_editorSaving = false;
+        reportSaveOutcome(ok);
+        // On failure the editor stays open with everything that was typed.
+        if (ok && session == m_editorSession)
+            closeEditor();
+    });
+}
+
+} // namespace clavora::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+
+namespace clavora::ui {
+
+// The delimiter of a password export: the most frequent of ",", ";" and tab in the first line
+// (up to the first LF, a CR just before it excluded), quoted or not; a tie goes to the earlier of
+// comma, semicolon, tab, so a line with none of them gives the comma.
+QChar csvDelimiter(QStringView text);
+
+// Splits the text into rows of fields in one pass. A leading U+FEFF is dropped. A quotation mark
+// anywhere toggles quoting ("" inside quotes is one mark); LF, CR and CRLF end a row outside
+// quotes; a quote never closed runs to the end of the text. Rows whose fields are all blank once
+// trimmed are dropped. Never fails and never trims a field.
+QList<QStringList> parseCsv(QStringView text);
+
+} // namespace clavora::ui

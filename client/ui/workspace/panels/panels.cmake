@@ -1,0 +1,14 @@
+# The panels' C++ files in the clavora_ui library, relative to client/.
+set(CLAVORA_PANELS_SOURCES
+    ui/workspace/panels/CsvImport.cpp ui/workspace/panels/CsvImport.h
+    ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
+    ui/workspace/panels/CsvParser.cpp ui/workspace/panels/CsvParser.h
+    ui/workspace/panels/PrivateFileReader.cpp ui/workspace/panels/PrivateFileReader.h
+    ui/workspace/panels/PrivateFileRecord.cpp ui/workspace/panels/PrivateFileRecord.h
+    ui/workspace/panels/SecurityPanel.cpp ui/workspace/panels/SecurityPanel.h
+    ui/workspace/panels/UrlHostName.cpp ui/workspace/panels/UrlHostName.h
+)
+# Qt's generated type registration includes the QML types' headers by their bare names, so the
+# panels' folder joins the library's include path once the library exists.
+set(CLAVORA_PANELS_DIR "${CMAKE_CURRENT_LIST_DIR}")
+cmake_language(DEFER CALL target_include_directories clavora_ui PUBLIC "${CLAVORA_PANELS_DIR}")

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class QQuickItem;
+
+// What the access screen's Qt Quick tests need beyond TestCase: typing any text (accented and
+// astral characters included), answering the file-open dialog, the links handed to the system
+// and a few files on disk.
+class AccessTestSupport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int dialogsAnswered READ dialogsAnswered NOTIFY dialogsAnsweredChanged)
+    Q_PROPERTY(QStringList dialogFilters READ dialogFilters NOTIFY dialogsAnsweredChanged)
+    Q_PROPERTY(QStringList openedLinks READ openedLinks NOTIFY openedLinksChanged)
+    Q_PROPERTY(QUrl validBackup READ validBackup CONSTANT)
+    Q_PROPERTY(QString backupPassword READ backupPassword CONSTANT)
+    Q_PROPERTY(QString seededPassword READ seededPassword CONSTANT)
+
+public:
+    explicit AccessTestSupport(QObject* parent = nullptr);
+
+    // One key event per character (a surrogate pair is one character) to the item's window,
+    // after giving the item the keyboard focus.
+    // False when the item could not take the focus.
+    Q_INVOKABLE bool type(QQuickItem* item, const QString& text);
+    // A key press and release in the item, after giving it the keyboard focus.
+    Q_INVOKABLE bool press(QQuickItem* item, int key);
+
+    // The next file-open dialog answers this file; an empty URL cancels it.
+    Q_INVOKABLE void answerNextDialog(const QUrl& file);
+    // A file in the test's folder holding `text` as UTF-8.
+    Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text);
+
+    int dialogsAnswered() const { return m_dialogsAnswered; }
+    QStringList dialogFilters() const { return m_dialogFilters; }
+    QStringList openedLinks() const { return m_openedLinks; }
+    QUrl validBackup() const { return m_validBackup; }
+    QString backupPassword() const;
+    QString seededPassword() const;
+
+    void recordOpenedLink(const QUrl& url);
+    void setValidBackup(const QUrl& file) { m_validBackup = file; }
+    QString folder() const { return m_files.path(); }
+
+signals:
+    void dialogsAnsweredChanged();
+    void openedLinksChanged();
+
+private:
+    QTemporaryDir m_files;
+    QQueue<QUrl> m_dialogAnswers;
+    int m_dialogsAnswered = 0;
+    QStringList m_dialogFilters;
+    QStringList m_openedLinks;
+    QUrl m_validBackup;
+};

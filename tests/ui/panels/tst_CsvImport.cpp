@@ -1,0 +1,278 @@
+#include "CsvImport.h"
+#include "CsvImportPanel.h"
+#include "CsvParser.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace clavora::ui;
+using clavora::engine::Json;
+using clavora::engine::jsonString;
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+constexpr qint64 kNow = 1734243540000;
+
+CsvImportStamp fixedStamp()
+{
+    auto counter = std::make_shared<int>(0);
+    return CsvImportStamp{kNow, QStringLiteral("15/12/2024"),
+                          [counter] { return QStringLiteral("id-%1").arg(++*counter); }};
+}
+
+QStringList texts(const Json& entries, const char* member)
+{
+    QStringList out;
+    for (const Json& entry : entries)
+        out.append(jsonString(entry.at(member)));
+    return out;
+}
+
+} // namespace
+
+class TestCsvImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void delimiter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("expected");
+        QTest::newRow("commas") << QStringLiteral("a,b;c\n") << QChar(u',');
+        QTest::newRow("more semicolons") << QStringLiteral("a;b;c,d\n1,2,3,4") << QChar(u';');
+        QTest::newRow("comma wins a tie with semicolon") << QStringLiteral("a;b,c") << QChar(u',');
+        QTest::newRow("semicolon wins a tie with tab") << QStringLiteral("a;b\tc") << QChar(u';');
+        QTest::newRow("tabs") << QStringLiteral("a\tb\tc,d") << QChar(u'\t');
+        QTest::newRow("quoted ones count too") << QStringLiteral("\"a;b;c\",d") << QChar(u';');
+        QTest::newRow("empty first line") << QStringLiteral("\na;b;c") << QChar(u',');
+        QTest::newRow("only the first line") << QStringLiteral("a,b\r\nc;d;e;f") << QChar(u',');
+        QTest::newRow("lone CR does not end the first line")
+            << QStringLiteral("a,b\rc;d;e\n") << QChar(u';');
+        QTest::newRow("BOM ignored") << QStringLiteral("\ufeffa;b") << QChar(u';');
+    }
+
+    void delimiter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, expected);
+        QCOMPARE(csvDelimiter(text), expected);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Rows>("expected");
+        QTest::newRow("LF") << QStringLiteral("a,b\nc,d") << Rows{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("CRLF and final line end")
+            << QStringLiteral("a,b\r\nc,d\r\n") << Rows{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("lone CR") << QStringLiteral("a,b\rc,d") << Rows{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("blank lines anywhere")
+            << QStringLiteral("\n \r\n,,\na,b\n\n\t,\nc,d\n\n") << Rows{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("BOM") << QStringLiteral("\ufeffname,x") << Rows{{"name", "x"}};
+        QTest::newRow("quoted delimiter, line break and doubled quote")
+            << QStringLiteral("\"a,b\nc\"\"d\",e\nf") << Rows{{"a,b\nc\"d", "e"}, {"f"}};
+        QTest::newRow("quote in mid-field opens a quoted stretch")
+            << QStringLiteral("ab\"c,d\"e,f") << Rows{{"abc,de", "f"}};
+        QTest::newRow("empty quoted field") << QStringLiteral("\"\",x") << Rows{{"", "x"}};
+        QTest::newRow("quote never closed takes the rest")
+            << QStringLiteral("a,\"b,c\nd,e\n") << Rows{{"a", "b,c\nd,e\n"}};
+        QTest::newRow("fields are not trimmed")
+            << QStringLiteral(" a , b ") << Rows{{" a ", " b "}};
+        QTest::newRow("empty fields kept in a kept row")
+            << QStringLiteral(",x,") << Rows{{"", "x", ""}};
+        QTest::newRow("semicolon file keeps commas in fields")
+            << QStringLiteral("a;b\n1,5;2") << Rows{{"a", "b"}, {"1,5", "2"}};
+        QTest::newRow("empty text") << QString() << Rows{};
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(Rows, expected);
+        QCOMPARE(parseCsv(text), expected);
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QList<qsizetype>>("expected"); // name, url, user, password, notes
+        QTest::newRow("export layout") << QStringList{"name", "url", "username", "password", "note"}
+                                       << QList<qsizetype>{0, 1, 2, 3, 4};
+        QTest::newRow("French headers")
+            << QStringList{"Titre", "Site", "Nom d'utilisateur", "Mot de passe", "Commentaires"}
+            << QList<qsizetype>{0, 1, 2, 3, 4};
+        QTest::newRow("email before username")
+            << QStringList{"E-mail", "Username", "Password"} << QList<qsizetype>{-1, -1, 0, 2, -1};
+        QTest::newRow("username before email")
+            << QStringList{"username", "email", "password"} << QList<qsizetype>{-1, -1, 0, 2, -1};
+        QTest::newRow("leftmost of repeated role")
+            << QStringList{"URL", "origin", "Password", "PASSWORD"}
+            << QList<qsizetype>{-1, 0, -1, 2, -1};
+        QTest::newRow("unknown columns")
+            << QStringList{"foo", "mdp"} << QList<qsizetype>{-1, -1, -1, -1, -1};
+    }
+
+    void columns()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(QList<qsizetype>, expected);
+        const CsvColumns c = findCsvColumns(header);
+        QCOMPARE((QList<qsizetype>{c.name, c.url, c.user, c.password, c.notes}), expected);
+    }
+
+    void site_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name wins") << "Ma banque"
+                                   << "https://www.bank.fr/"
+                                   << "Ma banque";
+        QTest::newRow("one www. removed") << ""
+                                          << "https://www.www.example.com/a"
+                                          << "www.example.com";
+        QTest::newRow("host lower-cased, port dropped") << ""
+                                                        << "HTTPS://WWW.Example.COM:8443/x"
+                                                        << "example.com";
+        QTest::newRow("IDN in ASCII form") << ""
+                                           << "https://www.bücher.de/"
+                                           << "xn--bcher-kva.de";
+        QTest::newRow("IPv6") << ""
+                              << "http://[2001:db8::0:1]:8080/"
+                              << "[2001:db8::1]";
+        QTest::newRow("IPv4 short form") << ""
+                                         << "http://0x7f.1/"
+                                         << "127.0.0.1";
+        QTest::newRow("bare domain unchanged") << ""
+                                               << "www.example.com"
+                                               << "www.example.com";
+        QTest::newRow("plain name in the URL column") << ""
+                                                      << "Banque Populaire"
+                                                      << "Banque Populaire";
+        QTest::newRow("unparsable host kept as written") << ""
+                                                         << "https://exa mple.com/"
+                                                         << "https://exa mple.com/";
+        QTest::newRow("empty host") << ""
+                                    << "mailto:someone@example.com"
+                                    << "Site inconnu";
+        QTest::newRow("file URL without host") << ""
+                                               << "file:///C:/x"
+                                               << "Site inconnu";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "Site inconnu";
+        QTest::newRow("opaque host keeps its case") << ""
+                                                    << "android://H@com.Example.app/"
+                                                    << "com.Example.app";
+    }
+
+    void site()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        QCOMPARE(csvSite(name, url), expected);
+    }
+
+    void mapping()
+    {
+        const QString text =
+            QStringLiteral("\r\n\r\nName,URL,E-mail,Username,Mot de passe,Notes\r\n"
+                           "Alpha,https://www.alpha.fr,a@x.fr,alpha,  s3cret  ,  ma note \r\n"
+                           "Beta,,b@x.fr,beta,   ,\r\n"
+                           ",https://beta.example/,,,pw2\r\n"
+                           "Gamma,,,,\"p,w\"\"3\"\r\n"
+                           "Delta,https://d.example/,d@x.fr\r\n"
+                           "Short,,c@x.fr,,pw4");
+        const Json entries = importCsvText(text, fixedStamp());
+        QCOMPARE(entries.size(), std::size_t(4));
+        QCOMPARE(texts(entries, "site"), (QStringList{"Alpha", "beta.example", "Gamma", "Short"}));
+        // E-mail is left of Username, so it is the user column.
+        QCOMPARE(texts(entries, "username"), (QStringList{"a@x.fr", "", "", "c@x.fr"}));
+        QCOMPARE(texts(entries, "password"), (QStringList{"s3cret", "pw2", "p,w\"3", "pw4"}));
+        QCOMPARE(texts(entries, "notes"), (QStringList{"ma note", "Importé de Google le 15/12/2024",
+                                                       "Importé de Google le 15/12/2024",
+                                                       "Importé de Google le 15/12/2024"}));
+        QCOMPARE(texts(entries, "id"), (QStringList{"id-1", "id-2", "id-3", "id-4"}));
+
+        const Json& first = entries.front();
+        QStringList members;
+        for (auto it = first.begin(); it != first.end(); ++it)
+            members.append(QString::fromStdString(it.key()));
+        QCOMPARE(members, (QStringList{"id", "site", "username", "password", "notes", "createdAt",
+                                       "updatedAt"}));
+        QCOMPARE(first.at("createdAt").get<qint64>(), kNow);
+        QCOMPARE(first.at("updatedAt").get<qint64>(), kNow);
+    }
+
+    void noEntries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty file") << QString();
+        QTest::newRow("header only") << QStringLiteral("name,url,username,password\n");
+        QTest::newRow("no password column") << QStringLiteral("name,url,username\na,b,c\n");
+        QTest::newRow("only blank passwords") << QStringLiteral("url,password\nx, \ny,\n");
+    }
+
+    void noEntries()
+    {
+        QFETCH(QString, text);
+        QVERIFY(importCsvText(text, fixedStamp()).empty());
+    }
+
+    void productionStamp()
+    {
+        // Real ids are fresh v4 UUIDs; the default note carries today's date.
+        const Json entries =
+            importCsvText(QStringLiteral("url,password\na.fr,1\nb.fr,2\n"), makeCsvImportStamp());
+        QCOMPARE(entries.size(), std::size_t(2));
+        const QRegularExpression uuid(QStringLiteral(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        const QStringList ids = texts(entries, "id");
+        QVERIFY(uuid.match(ids[0]).hasMatch());
+        QVERIFY(uuid.match(ids[1]).hasMatch());
+        QVERIFY(ids[0] != ids[1]);
+        const QString note = jsonString(entries.front().at("notes"));
+        QVERIFY2(note.startsWith(u"Importé de Google le ") &&
+                     note.contains(QString::number(QDate::currentDate().year())),
+                 qPrintable(note));
+    }
+
+    void messages()
+    {
+        QCOMPARE(csvConfirmationMessage(1234),
+                 QStringLiteral("Voulez-vous importer 1234 mots de passe depuis Google ?"));
+        QCOMPARE(
+            csvImportedMessage(3),
+            QStringLiteral("3 mots de passe Google ont été importés et enregistrés avec succès."));
+        QCOMPARE(csvNoEntriesMessage(),
+                 QStringLiteral("Aucun mot de passe valide trouvé dans ce fichier CSV Google. "
+                                "Vérifiez que le fichier contient au moins les colonnes url/nom, "
+                                "username/email et password."));
+        QVERIFY(csvSaveFailedMessage().startsWith(
+            QStringLiteral("V10 - L'import a été lu, mais l'enregistrement a échoué.")));
+    }
+
+    void panelAppendsAfterCurrentEntries()
+    {
+        CsvImportPanel panel;
+        QCOMPARE(panel.prepare(QStringLiteral("url,password\nhttps://a.fr,1\nb,2\n")), 2);
+        QCOMPARE(panel.confirmationMessage(),
+                 QStringLiteral("Voulez-vous importer 2 mots de passe depuis Google ?"));
+        const QVariantList current{QVariantMap{{"id", "old"}, {"site", "x"}}};
+        const QVariantList all = panel.entriesAfter(current);
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].toMap().value("id").toString(), QStringLiteral("old"));
+        QCOMPARE(all[1].toMap().value("site").toString(), QStringLiteral("a.fr"));
+        QCOMPARE(all[2].toMap().value("site").toString(), QStringLiteral("b"));
+        panel.clear();
+        QCOMPARE(panel.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsvImport)
+#include "tst_CsvImport.moc"

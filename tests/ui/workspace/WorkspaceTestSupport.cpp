@@ -1,0 +1,143 @@
+#include "WorkspaceTestSupport.h"
+
+#include "Downloads.h"
+#include "FileDialogs.h"
+#include "SecretClipboard.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using clavora::ui::Downloads;
+using clavora::ui::FileDialogs;
+
+namespace {
+// The two folders the stores live in: the item directory and the web data beside it.
+const QStringList kStoreFolders{QStringLiteral("com.clavora.v10"),
+                                QStringLiteral("com.clavora.v10-webdata")};
+} // namespace
+
+WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
+    : QObject(parent), m_dataHome(std::move(dataHome))
+{
+    FileDialogs::instance()->setChooser([this](const QString&, const QStringList&) {
+        return m_openAnswers.isEmpty() ? QUrl() : m_openAnswers.dequeue();
+    });
+    Downloads::instance()->setChooser([this](const QUrl& suggested, const QStringList&) {
+        const QFileInfo info(suggested.toLocalFile());
+        m_suggestedName = info.fileName();
+        m_suggestedFolder = info.absolutePath();
+        ++m_savesAnswered;
+        return m_saveAnswers.isEmpty() ? QUrl() : m_saveAnswers.dequeue();
+    });
+}
+
+bool WorkspaceTestSupport::type(QQuickItem* item, const QString& text)
+{
+    if (!item || !item->window())
+        return false;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    if (!item->hasActiveFocus())
+        return false;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QTest::sendKeyEvent(QTest::Press, item->window(), Qt::Key_unknown, character,
+                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, item->window(), Qt::Key_unknown, character,
+                            Qt::NoModifier);
+        i += length;
+    }
+    return true;
+}
+
+void WorkspaceTestSupport::answerNextOpenDialog(const QUrl& file)
+{
+    m_openAnswers.enqueue(file);
+}
+
+void WorkspaceTestSupport::answerNextSaveDialog(const QUrl& file)
+{
+    m_saveAnswers.enqueue(file);
+}
+
+QUrl WorkspaceTestSupport::writeFile(const QString& name, const QString& text)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return QUrl();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QUrl WorkspaceTestSupport::fileUrl(const QString& name) const
+{
+    return QUrl::fromLocalFile(m_files.filePath(name));
+}
+
+QVariant WorkspaceTestSupport::readBytes(const QUrl& file) const
+{
+    QFile in(file.toLocalFile());
+    if (!in.open(QIODevice::ReadOnly))
+        return QVariant::fromValue(nullptr);
+    return QString::fromLatin1(in.readAll());
+}
+
+QString WorkspaceTestSupport::readUtf8(const QUrl& file) const
+{
+    QFile in(file.toLocalFile());
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(in.readAll());
+}
+
+QString WorkspaceTestSupport::clipboardText() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->text() : QString();
+}
+
+QString WorkspaceTestSupport::clipboardHint() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? QString::fromLatin1(data->data(clavora::ui::SecretClipboard::linuxHintFormat))
+                : QString();
+}
+
+bool WorkspaceTestSupport::breakStores()
+{
+    QDir home(m_dataHome);
+    for (const QString& folder : kStoreFolders) {
+        const QString aside = folder + QStringLiteral(".aside");
+        if (!home.rename(folder, aside))
+            return false;
+        m_moved << folder;
+        QFile blocker(home.filePath(folder));
+        if (!blocker.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+bool WorkspaceTestSupport::repairStores()
+{
+    QDir home(m_dataHome);
+    bool ok = true;
+    for (const QString& folder : std::as_const(m_moved)) {
+        ok = home.remove(folder) && ok;
+        ok = home.rename(folder + QStringLiteral(".aside"), folder) && ok;
+    }
+    m_moved.clear();
+    return ok;
+}
+
+QString WorkspaceTestSupport::utcDate() const
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd"));
+}

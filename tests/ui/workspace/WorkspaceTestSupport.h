@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariant>
+
+class QQuickItem;
+
+// What the workspace's Qt Quick tests need beyond TestCase: typing any text, answering the
+// file-open and save dialogs, reading the clipboard, files on disk, and stores that fail on
+// demand.
+class WorkspaceTestSupport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString vaultPassword READ vaultPassword CONSTANT)
+
+public:
+    explicit WorkspaceTestSupport(QString dataHome, QObject* parent = nullptr);
+
+    QString vaultPassword() const { return QStringLiteral("Mot-de-passe-42"); }
+
+    // One key event per character to the item's window, after giving the item the focus.
+    Q_INVOKABLE bool type(QQuickItem* item, const QString& text);
+
+    // The next file-open dialog answers this file; an empty URL cancels it.
+    Q_INVOKABLE void answerNextOpenDialog(const QUrl& file);
+    // The next save dialog answers this file; an empty URL cancels it.
+    Q_INVOKABLE void answerNextSaveDialog(const QUrl& file);
+    // The file name the last save dialog suggested (without its folder), and its folder.
+    Q_INVOKABLE QString lastSuggestedName() const { return m_suggestedName; }
+    Q_INVOKABLE QString lastSuggestedFolder() const { return m_suggestedFolder; }
+    Q_INVOKABLE int savesAnswered() const { return m_savesAnswered; }
+
+    // A file in the test's folder holding `text` as UTF-8.
+    Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text);
+    Q_INVOKABLE QUrl fileUrl(const QString& name) const;
+    // The raw bytes of a file, as Latin-1 text (so a byte-order mark would show), or null.
+    Q_INVOKABLE QVariant readBytes(const QUrl& file) const;
+    Q_INVOKABLE QString readUtf8(const QUrl& file) const;
+
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE QString clipboardHint() const;
+
+    // Every store fails while broken: their folders are replaced by plain files.
+    Q_INVOKABLE bool breakStores();
+    Q_INVOKABLE bool repairStores();
+
+    // The UTC date the backup name should carry now.
+    Q_INVOKABLE QString utcDate() const;
+
+private:
+    QString m_dataHome;
+    QTemporaryDir m_files;
+    QQueue<QUrl> m_openAnswers;
+    QQueue<QUrl> m_saveAnswers;
+    QString m_suggestedName;
+    QString m_suggestedFolder;
+    int m_savesAnswered = 0;
+    QStringList m_moved;
+};

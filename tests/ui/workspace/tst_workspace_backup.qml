@@ -1,0 +1,124 @@
+import QtQuick
+import QtTest
+import Clavora
+import ClavoraTest
+
+// Backup export and import from the workspace over the real engine.
+Item {
+    id: root
+    width: 1100
+    height: 820
+
+    Component {
+        id: screenComponent
+        WorkspaceScreen {
+            anchors.fill: parent
+        }
+    }
+
+    SignalSpy {
+        id: finished
+        target: AppServices.vault
+        signalName: "operationFinished"
+    }
+
+    TestCase {
+        name: "WorkspaceBackup"
+        when: windowShown
+
+        property var screen: null
+        property var vm: null
+
+        function seed(list) {
+            finished.clear();
+            AppServices.vault.onSave(list);
+            finished.wait(30000);
+            compare(finished.signalArguments[0][1], true, "the entries were stored");
+        }
+
+        function find(name) {
+            const item = findChild(screen, name);
+            verify(item, "no item " + name);
+            return item;
+        }
+
+        function init() {
+            if (!AppServices.vault.unlocked) {
+                AppServices.vault.onLogin(TestSupport.vaultPassword);
+                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            }
+            seed([{ id: "k1", site: "Café", username: "zoé", password: "s1", notes: "",
+                    createdAt: 1, updatedAt: 1 }]);
+            screen = createTemporaryObject(screenComponent, root);
+            vm = screen.viewModel;
+            waitForRendering(screen);
+        }
+
+        // A file that is not a backup: the alert, and nothing else changes; choosing the same
+        // file again shows the alert again. A cancelled chooser does nothing.
+        function test_refusedImport() {
+            vm.entries.toggleSelect("k1");
+            mouseClick(find("filesTab"));
+            const file = TestSupport.writeFile("pas-une-sauvegarde.json", "{\"vault\": {\"iv\": \"\"}}");
+            for (let attempt = 0; attempt < 2; ++attempt) {
+                TestSupport.answerNextOpenDialog(file);
+                mouseClick(find("importButton"));
+                tryCompare(vm.dialog, "open", true, 30000);
+                compare(vm.dialog.mode, MessageDialog.Alert);
+                compare(vm.dialog.message, "Fichier de sauvegarde JSON invalide ou corrompu.");
+                mouseClick(screen.dialogView.okButton);
+                tryCompare(vm.dialog, "open", false);
+            }
+            verify(AppServices.vault.unlocked);
+            compare(vm.tab, WorkspaceViewModel.Files);
+            compare(vm.entries.selectedIds(), ["k1"]);
+            compare(AppServices.vault.entries.length, 1);
+
+            TestSupport.answerNextOpenDialog("");
+            mouseClick(find("importButton"));
+            wait(50);
+            verify(!vm.dialog.open);
+        }
+
+        // Export offers clavora-backup-<UTC date>.json in the download folder and writes the
+        // backup as UTF-8 without a byte-order mark, with no dialog or status; importing that
+        // file locks the vault, which then opens with its password and its entries.
+        function test_exportThenImport() {
+            const target = TestSupport.fileUrl("export.json");
+            TestSupport.answerNextSaveDialog(target);
+            mouseClick(find("exportButton"));
+            tryVerify(function () { return TestSupport.readBytes(target) !== null; }, 30000);
+            compare(TestSupport.lastSuggestedName(), "clavora-backup-" + TestSupport.utcDate() + ".json");
+            verify(TestSupport.lastSuggestedFolder().length > 0);
+            const bytes = TestSupport.readBytes(target);
+            compare(bytes.charAt(0), "{");
+            const backup = JSON.parse(TestSupport.readUtf8(target));
+            compare(backup.format, "ClavoraBackup");
+            verify(backup.vault.encryptedData.length > 0);
+            compare(backup.recovery.questions[0], "Quel est votre plat préféré ?");
+            verify(!vm.dialog.open);
+            compare(vm.saveStatus.text, "");
+
+            // A later change, undone by importing the earlier backup.
+            seed([]);
+            TestSupport.answerNextOpenDialog(target);
+            mouseClick(find("importButton"));
+            tryCompare(AppServices.vault, "unlocked", false, 30000);
+            AppServices.vault.onLogin(TestSupport.vaultPassword);
+            tryCompare(AppServices.vault, "unlocked", true, 30000);
+            compare(AppServices.vault.entries.length, 1);
+            compare(AppServices.vault.entries[0].site, "Café");
+        }
+
+        function test_cancelledExportWritesNothing() {
+            const target = TestSupport.fileUrl("never.json");
+            const before = TestSupport.savesAnswered();
+            TestSupport.answerNextSaveDialog("");
+            mouseClick(find("exportButton"));
+            tryVerify(function () { return TestSupport.savesAnswered() === before + 1; }, 30000);
+            wait(50);
+            compare(TestSupport.readBytes(target), null);
+            verify(!vm.dialog.open);
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "AppServices.h"
+#include "CommandBridge.h"
+#include "TemporaryHome.h"
+#include "WorkspaceTestSupport.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
+
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QtQuickTest>
+#include <memory>
+#include <optional>
+
+using namespace clavora;
+
+namespace {
+void require(bool condition, const char* what)
+{
+    if (!condition)
+        qFatal("test set-up failed: %s", what);
+}
+} // namespace
+
+// Gives every test file a fresh temporary home with an unlocked vault in it (one key derivation
+// for the whole file), the real engine over it, and the services the workspace reaches: the
+// file dialogs answer what the test asks.
+class WorkspaceQuickSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        m_support = std::make_unique<WorkspaceTestSupport>(m_home->dataHome());
+        m_bridge.emplace([](const QUrl&) { return true; });
+        m_vault = std::make_unique<engine::VaultController>(
+            engine::RedundantStore::openDefault(m_bridge->invoker()));
+        m_vault->start(std::chrono::seconds(5));
+        QSignalSpy unlocked(m_vault.get(), &engine::VaultController::unlockedChanged);
+        m_vault->onSetup(m_support->vaultPassword(),
+                         {QStringLiteral("Quel est votre plat préféré ?"),
+                          QStringLiteral("Dans quelle ville êtes-vous né ?")},
+                         {QStringLiteral("Crêpes"), QStringLiteral("Nîmes")});
+        require(unlocked.wait(60000) && m_vault->isUnlocked(), "the vault could not be created");
+        m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge->invoker());
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestSupport", m_support.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_services.reset();
+        m_vault.reset();
+    }
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<WorkspaceTestSupport> m_support;
+    std::optional<host::CommandBridge> m_bridge;
+    std::unique_ptr<engine::VaultController> m_vault;
+    std::unique_ptr<ui::AppServices> m_services;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(workspace, WorkspaceQuickSetup)
+
+#include "tst_workspace_quick.moc"
