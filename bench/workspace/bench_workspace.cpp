@@ -175,9 +175,7 @@ void BM_BuildRowsOnOpen(benchmark::State& state)
 {
     const auto& entries = sharedEntries();
     double modelBytes = 0;
-    double residentGrowth = 0;
     for (auto _ : state) {
-        const double before = residentBytes();
         auto model = std::make_unique<ui::EntryListModel>();
         model->setEntries(entries);
         const int percentage =
@@ -185,12 +183,11 @@ void BM_BuildRowsOnOpen(benchmark::State& state)
         benchmark::DoNotOptimize(percentage);
         state.PauseTiming();
         modelBytes = double(model->memoryUse());
-        residentGrowth = std::max(residentGrowth, residentBytes() - before);
         model.reset();
         state.ResumeTiming();
     }
+    // What the rows and their search index hold beside the engine's entries.
     state.counters["rows_bytes"] = modelBytes;
-    state.counters["rss_growth_bytes"] = residentGrowth;
 }
 BENCHMARK(BM_BuildRowsOnOpen)->Unit(benchmark::kMillisecond);
 
@@ -227,8 +224,7 @@ void BM_OpenWorkspaceScreen(benchmark::State& state)
     QQuickWindow window;
     window.resize(1100, 820);
     window.show();
-    const double before = residentBytes();
-    double growth = 0;
+    double resident = 0;
     for (auto _ : state) {
         std::unique_ptr<QObject> screen(component.create());
         auto* item = qobject_cast<QQuickItem*>(screen.get());
@@ -240,12 +236,14 @@ void BM_OpenWorkspaceScreen(benchmark::State& state)
         const QImage frame = window.grabWindow();
         benchmark::DoNotOptimize(frame.constBits());
         state.PauseTiming();
-        growth = std::max(growth, residentBytes() - before);
+        resident = std::max(resident, residentBytes());
         screen.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["rss_with_screen_bytes"] = growth;
+    // The whole process with the workspace open over 100,000 entries (the engine's document,
+    // the controller's copy of the entries, the rows, the QML scene).
+    state.counters["process_rss_bytes"] = resident;
 }
 BENCHMARK(BM_OpenWorkspaceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -257,6 +255,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The engine's list of entries itself, for scale.
+    const double before = residentBytes();
+    sharedEntries();
+    qInfo("100,000 entries as JSON in memory: %.1f MB resident", (residentBytes() - before) / 1e6);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -35,7 +35,7 @@ public:
     // request number; the outcome comes later through saved() or notSaved().
     int offer(const QString& fileName, const QString& mediaType, const QByteArray& content);
 
-    // The download folder, where the dialog opens.
+    // The download folder, where the dialog opens (the home folder when there is none).
     static QUrl downloadFolder();
 
     // The window's save dialog reports the outcome of a request it showed; an empty URL:

@@ -4,6 +4,9 @@
 #include "text/TextServices.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -74,8 +77,12 @@ std::size_t countUniquePasswords(const Json& entries)
     std::size_t capacity = 16;
     while (capacity < 2 * entries.size())
         capacity *= 2;
-    std::vector<std::string_view> table(capacity);
-    std::vector<bool> used(capacity, false);
+    // Zeroed by the system page by page as it is touched.
+    const std::unique_ptr<const std::string*, decltype(&std::free)> table(
+        static_cast<const std::string**>(std::calloc(capacity, sizeof(const std::string*))),
+        &std::free);
+    if (!table)
+        throw std::bad_alloc();
     std::size_t texts = 0;
     std::set<std::string> others;
     for (const Json& entry : entries) {
@@ -84,13 +91,12 @@ std::size_t countUniquePasswords(const Json& entries)
             others.insert(password ? engine::toCompactJson(*password) : std::string("undefined"));
             continue;
         }
-        const std::string_view text = password->get_ref<const std::string&>();
+        const std::string& text = password->get_ref<const std::string&>();
         std::size_t slot = std::hash<std::string_view>{}(text) & (capacity - 1);
-        while (used[slot] && table[slot] != text)
+        while (table.get()[slot] && *table.get()[slot] != text)
             slot = (slot + 1) & (capacity - 1);
-        if (!used[slot]) {
-            used[slot] = true;
-            table[slot] = text;
+        if (!table.get()[slot]) {
+            table.get()[slot] = &text;
             ++texts;
         }
     }

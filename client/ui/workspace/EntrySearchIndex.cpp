@@ -91,8 +91,9 @@ void EntrySearchIndex::rebuild(const engine::Json& entries)
     clear();
     if (!entries.is_array())
         return;
-    // Sites and user names are short: a fair first guess; the buffer grows if it is short.
-    m_text.reserve(qsizetype(entries.size()) * 40);
+    // Sites and user names are short. The room reserved here is address space only until it is
+    // written, so a generous guess costs no memory and saves copying the buffer as it grows.
+    m_text.reserve(qsizetype(entries.size()) * 64);
     m_bounds.reserve(2 * entries.size() + 1);
     for (const engine::Json& entry : entries) {
         const EntryMembers members(entry);
@@ -102,7 +103,6 @@ void EntrySearchIndex::rebuild(const engine::Json& entries)
         appendLowered(m_text, EntryMembers::text(members.username));
     }
     m_bounds.push_back(std::uint32_t(m_text.size()));
-    m_text.squeeze();
 }
 
 void EntrySearchIndex::clear()
@@ -154,8 +154,8 @@ std::vector<int> EntrySearchIndex::filter(QStringView search) const
 
 std::size_t EntrySearchIndex::memoryUse() const
 {
-    return std::size_t(m_text.capacity()) * sizeof(QChar) +
-           m_bounds.capacity() * sizeof(std::uint32_t);
+    // Written text only: reserved room that was never written takes no memory.
+    return std::size_t(m_text.size()) * sizeof(QChar) + m_bounds.size() * sizeof(std::uint32_t);
 }
 
 } // namespace clavora::ui

@@ -45,7 +45,7 @@ public:
     // Lower-cases a UTF-8 text by the Unicode default mapping, with a fast path for ASCII.
     static void appendLowered(QString& out, std::string_view utf8);
 
-    // Bytes held, for the memory report.
+    // Bytes written, for the memory report.
     std::size_t memoryUse() const;
 
 private:

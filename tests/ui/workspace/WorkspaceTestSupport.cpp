@@ -137,6 +137,13 @@ bool WorkspaceTestSupport::repairStores()
     return ok;
 }
 
+QString WorkspaceTestSupport::downloadFolder() const
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Downloads"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString WorkspaceTestSupport::utcDate() const
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd"));

@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE bool breakStores();
     Q_INVOKABLE bool repairStores();
 
+    // The user's download folder in the test's home ($HOME/Downloads), made when first asked.
+    Q_INVOKABLE QString downloadFolder() const;
+
     // The UTC date the backup name should carry now.
     Q_INVOKABLE QString utcDate() const;
 

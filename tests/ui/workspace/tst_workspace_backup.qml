@@ -84,12 +84,13 @@ Item {
         // backup as UTF-8 without a byte-order mark, with no dialog or status; importing that
         // file locks the vault, which then opens with its password and its entries.
         function test_exportThenImport() {
+            const downloads = TestSupport.downloadFolder();
             const target = TestSupport.fileUrl("export.json");
             TestSupport.answerNextSaveDialog(target);
             mouseClick(find("exportButton"));
             tryVerify(function () { return TestSupport.readBytes(target) !== null; }, 30000);
             compare(TestSupport.lastSuggestedName(), "clavora-backup-" + TestSupport.utcDate() + ".json");
-            verify(TestSupport.lastSuggestedFolder().length > 0);
+            compare(TestSupport.lastSuggestedFolder(), downloads);
             const bytes = TestSupport.readBytes(target);
             compare(bytes.charAt(0), "{");
             const backup = JSON.parse(TestSupport.readUtf8(target));

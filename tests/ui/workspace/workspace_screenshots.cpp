@@ -1,6 +1,9 @@
 // Screenshots of the workspace in its main states and at the reference window sizes, for a
 // person to look at:  workspace_screenshots <folder>
 // Run under a display with OpenGL (Xvfb with Mesa) to see the dialog's blurred veil.
+// SHOTS_MAIN=1 instead drives the window's own root page: unlock, lock while a confirmation is
+// open, unlock again, and close the window with a dialog open. SHOTS_WAIT sets the pause in
+// milliseconds before each picture (slow renderers).
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
@@ -81,18 +84,55 @@ int main(int argc, char* argv[])
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    if (qEnvironmentVariableIsSet("SHOTS_QML")) {
-        QFile custom(qEnvironmentVariable("SHOTS_QML"));
-        custom.open(QIODevice::ReadOnly);
-        component.setData(custom.readAll(), QUrl(QStringLiteral("qrc:/custom.qml")));
-        auto* w = qobject_cast<QQuickWindow*>(component.create());
-        if (!w)
+    // The window's own root page: lock, unlock through the engine, lock with the workspace's
+    // button while a confirmation is open, unlock again, and close the window with a dialog open.
+    if (qEnvironmentVariableIsSet("SHOTS_MAIN")) {
+        component.loadUrl(QUrl(QStringLiteral("qrc:/Clavora/page/Main.qml")));
+        auto* main = qobject_cast<QQuickWindow*>(component.create());
+        if (!main)
             qFatal("%s", qPrintable(component.errorString()));
-        w->resize(800, 600);
-        w->show();
-        QTest::qWaitForWindowExposed(w);
+        vault.onLock();
+        main->resize(1100, 820);
+        main->show();
+        require(QTest::qWaitForWindowExposed(main), "window not exposed");
         QTest::qWait(300);
-        delete w;
+        require(main->findChild<QQuickItem*>(QStringLiteral("accessScreen")), "no access screen");
+        vault.onLogin(QStringLiteral("motdepasse"));
+        require(QTest::qWaitFor(
+                    [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
+                    30000),
+                "no workspace after unlock");
+        QTest::qWait(500);
+        require(main->grabWindow().save(folder + QStringLiteral("/20-main-unlocked.png")), "save");
+        auto* shown = main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen"));
+        auto* model = shown->property("viewModel").value<ui::WorkspaceViewModel*>();
+        model->deleteSelected(); // nothing ticked: no dialog
+        model->entries()->toggleSelect(QStringLiteral("entry-0"));
+        model->deleteSelected(); // the confirmation stays open while the vault locks
+        QTest::qWait(300);
+        model->lock();
+        require(
+            QTest::qWaitFor(
+                [&] { return main->findChild<QQuickItem*>(QStringLiteral("accessScreen")); }, 5000),
+            "no access screen after lock");
+        QTest::qWait(400);
+        require(main->grabWindow().save(folder + QStringLiteral("/21-main-locked.png")), "save");
+        vault.onLogin(QStringLiteral("motdepasse"));
+        require(QTest::qWaitFor(
+                    [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
+                    30000),
+                "no workspace after the second unlock");
+        shown = main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen"));
+        model = shown->property("viewModel").value<ui::WorkspaceViewModel*>();
+        require(model->entries()->selectedCount() == 0 && model->generator()->length() == 16,
+                "the second unlock did not start afresh");
+        model->startNewEntry();
+        model->deleteSelected();
+        model->entries()->toggleSelect(QStringLiteral("entry-0"));
+        model->deleteSelected();
+        QTest::qWait(500);
+        delete main; // closing the window with a dialog open
+        qInfo("main page: unlock, lock, unlock and close went through");
         return 0;
     }
     component.setData(R"(
@@ -111,15 +151,7 @@ int main(int argc, char* argv[])
     auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
     require(vm, "no view model");
 
-    int shots = 0;
-    const int stopAfter = qEnvironmentVariableIntValue("SHOTS_STOP");
     auto shoot = [&](const QString& name, int width, int height) {
-        if (stopAfter && shots >= stopAfter) {
-            delete window;
-            qInfo("deleted after %d shots", shots);
-            std::exit(0);
-        }
-        ++shots;
         window->resize(width, height);
         window->show();
         require(QTest::qWaitForWindowExposed(window), "window not exposed");
@@ -151,40 +183,30 @@ int main(int argc, char* argv[])
     shoot(QStringLiteral("07-editor-new-prompt-1100x820"), 1100, 820);
     shoot(QStringLiteral("08-editor-new-900x650"), 900, 650);
     vm->cancelEditor();
-    auto checkpoint = [&](const char* name) {
-        if (qEnvironmentVariable("SHOTS_AT") == QLatin1String(name)) {
-            QTest::qWait(200);
-            delete window;
-            std::exit(0);
-        }
-    };
-    checkpoint("cancel");
 
     // The dialog opens over a window already at its size, as a person would see it.
     window->resize(1100, 820);
     QTest::qWait(300);
     vm->deleteSelected();
-    checkpoint("confirm-open");
     shoot(QStringLiteral("09-confirm-1100x820"), 1100, 820);
     vm->dialog()->close(false);
-    checkpoint("confirm-closed");
     window->resize(900, 650);
     QTest::qWait(300);
     vm->alert(QStringLiteral("Fichier de sauvegarde JSON invalide ou corrompu."));
     shoot(QStringLiteral("10-alert-900x650"), 900, 650);
     vm->dialog()->close(true);
-    checkpoint("alert-closed");
 
     vm->reportSaveOutcome(false);
     vm->selectTab(ui::WorkspaceViewModel::Tab::Files);
-    checkpoint("files");
     shoot(QStringLiteral("11-files-tab-1100x820"), 1100, 820);
     vm->selectTab(ui::WorkspaceViewModel::Tab::Vault);
     vm->entries()->clearSelection();
     shoot(QStringLiteral("12-list-no-selection-1100x820"), 1100, 820);
 
-    if (qEnvironmentVariableIsSet("SHOTS_DELETE_ITEM_FIRST"))
-        delete workspace;
+    // The real save dialog of an export, with nothing answering it.
+    vm->exportBackup();
+    shoot(QStringLiteral("13-export-save-dialog-1100x820"), 1100, 820);
+
     delete window;
     return 0;
 }
