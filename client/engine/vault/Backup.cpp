@@ -47,7 +47,7 @@ bool readTexts(const Json& section, std::initializer_list<const char*> names, QS
 
 Error invalid(const char* why)
 {
-    return failure(QStringLiteral("Sauvegarde refusée: %1").arg(QLatin1String(why)));
+    return failure(QStringLiteral("Sauvegarde refusée: %1").arg(QString::fromUtf8(why)));
 }
 
 } // namespace
