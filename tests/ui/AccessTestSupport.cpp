@@ -1,11 +1,9 @@
 #include "AccessTestSupport.h"
 
 #include "FileDialogs.h"
+#include "QuickKeys.h"
 
 #include <QFile>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 AccessTestSupport::AccessTestSupport(QObject* parent) : QObject(parent)
 {
@@ -24,32 +22,12 @@ AccessTestSupport::AccessTestSupport(QObject* parent) : QObject(parent)
 
 bool AccessTestSupport::type(QQuickItem* item, const QString& text)
 {
-    if (!item || !item->window())
-        return false;
-    item->forceActiveFocus(Qt::TabFocusReason);
-    if (!item->hasActiveFocus())
-        return false;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        QTest::sendKeyEvent(QTest::Press, item->window(), Qt::Key_unknown, character,
-                            Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, item->window(), Qt::Key_unknown, character,
-                            Qt::NoModifier);
-        i += length;
-    }
-    return true;
+    return typeText(item, text);
 }
 
 bool AccessTestSupport::press(QQuickItem* item, int key)
 {
-    if (!item || !item->window())
-        return false;
-    item->forceActiveFocus(Qt::TabFocusReason);
-    if (!item->hasActiveFocus())
-        return false;
-    QTest::keyClick(item->window(), Qt::Key(key));
-    return true;
+    return pressKey(item, key);
 }
 
 void AccessTestSupport::answerNextDialog(const QUrl& file)

@@ -2,6 +2,7 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
+#include "VaultFixture.h"
 #include "storage/RedundantStore.h"
 #include "vault/Recovery.h"
 #include "vault/VaultController.h"
@@ -17,22 +18,12 @@ using namespace clavora;
 
 namespace {
 
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        qFatal("test set-up failed: %s", what);
-}
-
 // Creates a vault in the current home, with the first and third questions, and waits for it.
 void createVault(engine::VaultController& vault, const QString& password,
                  const QStringList& answers)
 {
-    vault.start(std::chrono::seconds(5));
-    QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
     const QStringList& questions = engine::recoveryQuestionList();
-    vault.onSetup(password, {questions.at(0), questions.at(2)}, answers);
-    require((!unlocked.isEmpty() || unlocked.wait(30000)) && vault.isUnlocked(),
-            "the vault could not be created");
+    createUnlockedVault(vault, password, {questions.at(0), questions.at(2)}, answers);
 }
 
 // The backup text of a vault made in a home of its own, so that the tested home stays empty.
@@ -44,7 +35,7 @@ QString makeBackupText(const host::CommandBridge& bridge, const QString& passwor
     QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
     vault.exportBackup();
     // A quick job may report before exportBackup() returns.
-    require(!finished.isEmpty() || finished.wait(30000), "no backup was made");
+    requireSetUp(!finished.isEmpty() || finished.wait(30000), "no backup was made");
     return finished.constFirst().at(1).toString();
 }
 
@@ -66,9 +57,9 @@ public slots:
         });
 
         const QString backup = makeBackupText(*m_bridge, m_support->backupPassword());
-        require(backup.contains(QStringLiteral("ClavoraBackup")), "the backup text");
+        requireSetUp(backup.contains(QStringLiteral("ClavoraBackup")), "the backup text");
         const QUrl file = m_support->writeFile(QStringLiteral("clavora-backup.json"), backup);
-        require(file.isValid(), "the backup file");
+        requireSetUp(file.isValid(), "the backup file");
         m_support->setValidBackup(file);
 
         m_home = std::make_unique<TemporaryHome>();

@@ -43,6 +43,18 @@ FocusScope {
         id: model
         vault: screen.vault
     }
+    // The files and the CSV import outlive their tab, so that a file still being read or an
+    // import awaiting its save is not dropped when the user looks elsewhere.
+    FilesPanel {
+        id: filesModel
+        workspace: model
+    }
+    CsvImportPanel {
+        id: csvImporter
+        workspace: model
+    }
+    readonly property FilesPanel filesPanel: filesModel
+    readonly property CsvImportPanel csvImport: csvImporter
 
     Rectangle {
         anchors.fill: parent
@@ -103,14 +115,15 @@ FocusScope {
                     vm: model
                     narrow: !screen.wide
                     showCopyLabels: screen.medium
+                    importGuide: importGuideView
                 }
                 Loader {
                     id: centreLoader
                     objectName: "centreLoader"
                     anchors.fill: parent
                     anchors.margins: 1
-                    sourceComponent: model.tab === WorkspaceViewModel.Files ? filesPanel
-                        : model.tab === WorkspaceViewModel.Security ? securityPanel
+                    sourceComponent: model.tab === WorkspaceViewModel.Files ? filesView
+                        : model.tab === WorkspaceViewModel.Security ? securityView
                         : model.editorOpen ? editorView
                         : undefined
                 }
@@ -163,17 +176,26 @@ FocusScope {
         }
     }
     Component {
-        id: filesPanel
-        TabPlaceholder {
-            objectName: "filesPlaceholder"
-            title: "Fichiers privés"
+        id: filesView
+        FilesPanelView {
+            objectName: "filesPanel"
+            panel: filesModel
+        }
+    }
+    // Made afresh each time the tab is shown: its values are dropped when the tab is left.
+    Component {
+        id: securityView
+        SecurityPanelView {
+            objectName: "securityPanel"
+            sideBySide: screen.wide
         }
     }
     Component {
-        id: securityPanel
-        TabPlaceholder {
-            objectName: "securityPlaceholder"
-            title: "Sécurité"
+        id: importGuideView
+        ImportGuide {
+            objectName: "importGuide"
+            vm: model
+            importer: csvImporter
         }
     }
 

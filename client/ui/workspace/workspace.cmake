@@ -11,7 +11,6 @@ set(CLAVORA_WORKSPACE_QML_FILES
     ui/workspace/Panel.qml
     ui/workspace/SearchField.qml
     ui/workspace/SideNavigation.qml
-    ui/workspace/TabPlaceholder.qml
     ui/workspace/WorkspaceButton.qml
     ui/workspace/WorkspaceCheckBox.qml
     ui/workspace/WorkspaceHeader.qml

@@ -1,5 +1,4 @@
 #include "CsvImport.h"
-#include "CsvImportPanel.h"
 #include "CsvParser.h"
 
 #include <QRegularExpression>
@@ -255,22 +254,6 @@ private slots:
                                 "username/email et password."));
         QVERIFY(csvSaveFailedMessage().startsWith(
             QStringLiteral("V10 - L'import a été lu, mais l'enregistrement a échoué.")));
-    }
-
-    void panelAppendsAfterCurrentEntries()
-    {
-        CsvImportPanel panel;
-        QCOMPARE(panel.prepare(QStringLiteral("url,password\nhttps://a.fr,1\nb,2\n")), 2);
-        QCOMPARE(panel.confirmationMessage(),
-                 QStringLiteral("Voulez-vous importer 2 mots de passe depuis Google ?"));
-        const QVariantList current{QVariantMap{{"id", "old"}, {"site", "x"}}};
-        const QVariantList all = panel.entriesAfter(current);
-        QCOMPARE(all.size(), 3);
-        QCOMPARE(all[0].toMap().value("id").toString(), QStringLiteral("old"));
-        QCOMPARE(all[1].toMap().value("site").toString(), QStringLiteral("a.fr"));
-        QCOMPARE(all[2].toMap().value("site").toString(), QStringLiteral("b"));
-        panel.clear();
-        QCOMPARE(panel.count(), 0);
     }
 };
 

@@ -1,10 +1,15 @@
+#include "PrivateFileListModel.h"
 #include "PrivateFileReader.h"
 #include "PrivateFileRecord.h"
 
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <memory>
+#include <optional>
 
 using namespace clavora::ui;
 using clavora::engine::Json;
@@ -134,22 +139,155 @@ private slots:
                  kibibytes + QStringLiteral(" Ko \u2022 05/12/2024 06:07:08"));
     }
 
-    void asyncReadReportsOnCallerThread()
+    // The date is numeric with the year in full whatever the locale; the C locale, whose short
+    // form names the month, gets the interface's French form.
+    void numericDates_data()
     {
-        PrivateFileReader reader;
-        QSignalSpy ready(&reader, &PrivateFileReader::recordReady);
-        QSignalSpy refused(&reader, &PrivateFileReader::tooLarge);
-        reader.read(QUrl::fromLocalFile(writeFile(QStringLiteral("note.txt"), "bonjour")));
-        QVERIFY(ready.wait(5000));
-        const QVariantMap record = ready.first().first().toMap();
-        QCOMPARE(record.value("name").toString(), QStringLiteral("note.txt"));
-        QCOMPARE(reader.content(record.value("dataUrl").toString()), QByteArray("bonjour"));
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France) << "05/12/2024";
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/5/2024";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "05.12.2024";
+        QTest::newRow("C") << QLocale::c() << "05/12/2024";
+    }
 
-        reader.read(QUrl::fromLocalFile(writeFile(QStringLiteral("big.bin"), pattern(1048577))));
-        QVERIFY(refused.wait(5000));
-        QCOMPARE(refused.first().first().toString(),
-                 QStringLiteral("Fichier refusé : la taille maximale est de 1 méga par fichier."));
-        QCOMPARE(ready.size(), 1);
+    void numericDates()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QCOMPARE(locale.toString(QDate(2024, 12, 5), numericDateFormat(locale)), date);
+    }
+
+    void downloadNames_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("ordinary name kept") << "Relevé 2024.pdf"
+                                            << "Relevé 2024.pdf";
+        QTest::newRow("hidden file kept") << ".env"
+                                          << ".env";
+        QTest::newRow("parent path") << "../../.bashrc"
+                                     << ".._.._.bashrc";
+        QTest::newRow("absolute path") << "/etc/passwd"
+                                       << "_etc_passwd";
+        QTest::newRow("windows path") << "C:\\Users\\x.txt"
+                                      << "C:_Users_x.txt";
+        QTest::newRow("control characters") << "a\nb\tc"
+                                            << "abc";
+        QTest::newRow("dot dot") << ".."
+                                 << "fichier";
+        QTest::newRow("empty") << ""
+                               << "fichier";
+    }
+
+    void downloadNames()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, offered);
+        QCOMPARE(downloadFileName(stored), offered);
+    }
+
+    // A new list touches only the rows that differ: the views keep the others.
+    void rowUpdates_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("removed"); // "first-last" or empty
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("added at the end") << "abc"
+                                          << "abcd"
+                                          << ""
+                                          << "3-3";
+        QTest::newRow("first added") << ""
+                                     << "a"
+                                     << ""
+                                     << "0-0";
+        QTest::newRow("middle deleted") << "abcd"
+                                        << "abd"
+                                        << "2-2"
+                                        << "";
+        QTest::newRow("last deleted") << "a"
+                                      << ""
+                                      << "0-0"
+                                      << "";
+        QTest::newRow("same list") << "abc"
+                                   << "abc"
+                                   << ""
+                                   << "";
+        QTest::newRow("same file twice, one deleted") << "aab"
+                                                      << "ab"
+                                                      << "1-1"
+                                                      << "";
+        QTest::newRow("all replaced") << "ab"
+                                      << "xyz"
+                                      << "0-1"
+                                      << "0-2";
+    }
+
+    void rowUpdates()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, removed);
+        QFETCH(QString, inserted);
+        auto rowsOf = [](const QString& ids) {
+            QList<PrivateFileListModel::Row> rows;
+            for (QChar id : ids)
+                rows.append({QString(id), QStringLiteral("nom-") + id, QStringLiteral("1 Ko")});
+            return rows;
+        };
+        PrivateFileListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(rowsOf(before));
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        model.setRows(rowsOf(after));
+        auto range = [](const QSignalSpy& spy) {
+            return spy.isEmpty() ? QString()
+                                 : QStringLiteral("%1-%2")
+                                       .arg(spy.first().at(1).toInt())
+                                       .arg(spy.first().at(2).toInt());
+        };
+        QCOMPARE(range(removals), removed);
+        QCOMPARE(range(insertions), inserted);
+        QVERIFY(removals.size() <= 1 && insertions.size() <= 1);
+        QCOMPARE(model.rows(), rowsOf(after));
+        QCOMPARE(model.data(model.index(0, 0), PrivateFileListModel::IdRole).toString(),
+                 after.isEmpty() ? QString() : after.left(1));
+    }
+
+    // The outcome comes back on the reader's thread, from its event loop, and never after the
+    // reader is gone.
+    void asyncRead()
+    {
+        auto reader = std::make_unique<PrivateFileReader>();
+        std::optional<PrivateFileReadResult> outcome;
+        reader->read(writeFile(QStringLiteral("note.txt"), "bonjour"),
+                     [&](PrivateFileReadResult result) {
+                         QCOMPARE(QThread::currentThread(), qApp->thread());
+                         outcome = std::move(result);
+                     });
+        QVERIFY(!outcome);
+        QTRY_VERIFY(outcome.has_value());
+        const Json* record = std::get_if<Json>(&*outcome);
+        QVERIFY(record);
+        QCOMPARE(jsonString(record->at("name")), QStringLiteral("note.txt"));
+        QCOMPARE(dataUrlContent(jsonString(record->at("dataUrl"))),
+                 std::optional<QByteArray>("bonjour"));
+
+        outcome.reset();
+        reader->read(writeFile(QStringLiteral("big.bin"), pattern(1048577)),
+                     [&](PrivateFileReadResult result) { outcome = std::move(result); });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(std::holds_alternative<PrivateFileTooLarge>(*outcome));
+
+        bool answered = false;
+        reader->read(writeFile(QStringLiteral("late.bin"), pattern(1048576)),
+                     [&](PrivateFileReadResult) { answered = true; });
+        reader.reset();
+        QTest::qWait(200);
+        QVERIFY(!answered);
     }
 };
 

@@ -69,18 +69,22 @@ private slots:
         panel.setNewCode("1234");
         panel.setOldPassword("ancien");
         panel.setNewPassword("nouveau");
+        panel.setAnswer1("Crêpes");
+        panel.setAnswer2("Nîmes");
         panel.applyUnlock(QStringLiteral("ancien"));
 
         panel.applyMasterPasswordChange(
             {{"ok", false}, {"message", "Ancien mot de passe maître incorrect."}});
         QCOMPARE(panel.message(), QStringLiteral("Ancien mot de passe maître incorrect."));
         QCOMPARE(panel.oldPassword(), QStringLiteral("ancien"));
+        QCOMPARE(panel.answer2(), QStringLiteral("Nîmes"));
         QCOMPARE(panel.shownMasterPassword(), QStringLiteral("ancien"));
 
         panel.applyMasterPasswordChange(
             {{"ok", true}, {"message", "Mot de passe maître modifié avec succès."}});
         QCOMPARE(panel.message(), QStringLiteral("Mot de passe maître modifié avec succès."));
         QVERIFY(panel.oldPassword().isEmpty() && panel.newPassword().isEmpty());
+        QVERIFY(panel.answer1().isEmpty() && panel.answer2().isEmpty());
         QVERIFY(panel.shownMasterPassword().isEmpty());
         QCOMPARE(panel.code(), QStringLiteral("0847"));
         QCOMPARE(panel.newCode(), QStringLiteral("1234"));
@@ -96,8 +100,10 @@ private slots:
         QVERIFY(panel.shownMasterPassword().isEmpty());
 
         panel.setOldPassword("x");
+        panel.setAnswer1("y");
         panel.reset();
         QVERIFY(panel.message().isEmpty() && panel.oldPassword().isEmpty());
+        QVERIFY(panel.answer1().isEmpty());
     }
 };
 

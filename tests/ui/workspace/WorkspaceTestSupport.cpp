@@ -2,6 +2,7 @@
 
 #include "Downloads.h"
 #include "FileDialogs.h"
+#include "QuickKeys.h"
 #include "SecretClipboard.h"
 
 #include <QClipboard>
@@ -11,9 +12,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 using clavora::ui::Downloads;
 using clavora::ui::FileDialogs;
@@ -41,21 +39,7 @@ WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
 
 bool WorkspaceTestSupport::type(QQuickItem* item, const QString& text)
 {
-    if (!item || !item->window())
-        return false;
-    item->forceActiveFocus(Qt::TabFocusReason);
-    if (!item->hasActiveFocus())
-        return false;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        QTest::sendKeyEvent(QTest::Press, item->window(), Qt::Key_unknown, character,
-                            Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, item->window(), Qt::Key_unknown, character,
-                            Qt::NoModifier);
-        i += length;
-    }
-    return true;
+    return typeText(item, text);
 }
 
 void WorkspaceTestSupport::answerNextOpenDialog(const QUrl& file)
@@ -79,6 +63,24 @@ QUrl WorkspaceTestSupport::writeFile(const QString& name, const QString& text)
 QUrl WorkspaceTestSupport::fileUrl(const QString& name) const
 {
     return QUrl::fromLocalFile(m_files.filePath(name));
+}
+
+QUrl WorkspaceTestSupport::writeBinaryFile(const QString& name, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + i / 256) & 0xFF);
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+        return QUrl();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+bool WorkspaceTestSupport::sameBytes(const QUrl& first, const QUrl& second) const
+{
+    QFile a(first.toLocalFile());
+    QFile b(second.toLocalFile());
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
 QVariant WorkspaceTestSupport::readBytes(const QUrl& file) const
@@ -108,6 +110,11 @@ QString WorkspaceTestSupport::clipboardHint() const
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data ? QString::fromLatin1(data->data(clavora::ui::SecretClipboard::linuxHintFormat))
                 : QString();
+}
+
+void WorkspaceTestSupport::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 bool WorkspaceTestSupport::breakStores()

@@ -36,12 +36,17 @@ public:
     // A file in the test's folder holding `text` as UTF-8.
     Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text);
     Q_INVOKABLE QUrl fileUrl(const QString& name) const;
+    // A file in the test's folder of exactly `size` bytes, every byte value present.
+    Q_INVOKABLE QUrl writeBinaryFile(const QString& name, qint64 size);
+    // Whether two files hold the same bytes (false when either cannot be read).
+    Q_INVOKABLE bool sameBytes(const QUrl& first, const QUrl& second) const;
     // The raw bytes of a file, as Latin-1 text (so a byte-order mark would show), or null.
     Q_INVOKABLE QVariant readBytes(const QUrl& file) const;
     Q_INVOKABLE QString readUtf8(const QUrl& file) const;
 
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE QString clipboardHint() const;
+    Q_INVOKABLE void setClipboardText(const QString& text);
 
     // Every store fails while broken: their folders are replaced by plain files.
     Q_INVOKABLE bool breakStores();

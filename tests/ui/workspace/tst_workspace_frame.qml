@@ -97,7 +97,7 @@ Item {
 
             mouseClick(find("filesTab"));
             compare(vm.tab, WorkspaceViewModel.Files);
-            verify(find("filesPlaceholder").visible);
+            verify(find("filesPanel").visible);
             verify(vm.editorOpen);
             verify(!vm.editorShown);
 
@@ -140,7 +140,7 @@ Item {
             waitForRendering(screen);
             verify(!find("sideNavigation").visible);
             // The tab chosen before stays shown.
-            verify(find("securityPlaceholder").visible);
+            verify(find("securityPanel").visible);
             verify(!screen.header.showSearch);
             verify(find("subtitle").visible);
 

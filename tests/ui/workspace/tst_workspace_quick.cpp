@@ -1,25 +1,17 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
+#include "VaultFixture.h"
 #include "WorkspaceTestSupport.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
 #include <QQmlEngine>
-#include <QSignalSpy>
 #include <QtQuickTest>
 #include <memory>
 #include <optional>
 
 using namespace clavora;
-
-namespace {
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        qFatal("test set-up failed: %s", what);
-}
-} // namespace
 
 // Gives every test file a fresh temporary home with an unlocked vault in it (one key derivation
 // for the whole file), the real engine over it, and the services the workspace reaches: the
@@ -35,13 +27,10 @@ public slots:
         m_bridge.emplace([](const QUrl&) { return true; });
         m_vault = std::make_unique<engine::VaultController>(
             engine::RedundantStore::openDefault(m_bridge->invoker()));
-        m_vault->start(std::chrono::seconds(5));
-        QSignalSpy unlocked(m_vault.get(), &engine::VaultController::unlockedChanged);
-        m_vault->onSetup(m_support->vaultPassword(),
-                         {QStringLiteral("Quel est votre plat préféré ?"),
-                          QStringLiteral("Dans quelle ville êtes-vous né ?")},
-                         {QStringLiteral("Crêpes"), QStringLiteral("Nîmes")});
-        require(unlocked.wait(60000) && m_vault->isUnlocked(), "the vault could not be created");
+        createUnlockedVault(*m_vault, m_support->vaultPassword(),
+                            {QStringLiteral("Quel est votre plat préféré ?"),
+                             QStringLiteral("Dans quelle ville êtes-vous né ?")},
+                            {QStringLiteral("Crêpes"), QStringLiteral("Nîmes")});
         m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge->invoker());
     }
 

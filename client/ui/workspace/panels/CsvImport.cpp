@@ -1,6 +1,7 @@
 #include "CsvImport.h"
 
 #include "CsvParser.h"
+#include "PrivateFileRecord.h"
 #include "UrlHostName.h"
 #include "text/TextServices.h"
 #include "text/Uuid.h"
@@ -87,11 +88,9 @@ QString csvSite(QStringView name, QStringView url)
 CsvImportStamp makeCsvImportStamp()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    // The numeric date form writes the year in full, also where the short form has two digits.
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return CsvImportStamp{now.toMSecsSinceEpoch(), QLocale::system().toString(now.date(), format),
+    const QLocale locale = QLocale::system();
+    return CsvImportStamp{now.toMSecsSinceEpoch(),
+                          locale.toString(now.date(), numericDateFormat(locale)),
                           &engine::newUuidV4};
 }
 

@@ -1,55 +1,145 @@
 #include "CsvImportPanel.h"
 
+#include "AppServices.h"
 #include "CsvImport.h"
-#include "vault/VaultDocument.h"
+#include "ExternalLinks.h"
+#include "FileDialogs.h"
+#include "TextFileReader.h"
+#include "WorkspaceViewModel.h"
+#include "vault/VaultController.h"
+
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 namespace clavora::ui {
 
-CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent) {}
+using engine::Json;
 
-int CsvImportPanel::count() const
+namespace {
+Q_LOGGING_CATEGORY(lcCsvImport, "clavora.ui.panels.csv")
+
+const QString kChooserTitle = QStringLiteral("Sélectionner le CSV Google");
+const QString kChooserFilter = QStringLiteral("Fichier CSV (*.csv)");
+} // namespace
+
+CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent)
 {
-    return int(m_pending.size());
+    connect(FileDialogs::instance(), &FileDialogs::fileChosen, this,
+            [this](int requestId, const QUrl& file) {
+                if (requestId != m_chooserRequest)
+                    return;
+                m_chooserRequest = 0;
+                importFile(file);
+            });
+    connect(FileDialogs::instance(), &FileDialogs::dialogCancelled, this, [this](int requestId) {
+        if (requestId == m_chooserRequest)
+            m_chooserRequest = 0;
+    });
 }
 
-int CsvImportPanel::prepare(const QString& text)
+void CsvImportPanel::setWorkspace(WorkspaceViewModel* workspace)
 {
-    m_pending = importCsvText(text, makeCsvImportStamp());
-    emit countChanged();
-    return count();
+    if (m_workspace == workspace)
+        return;
+    m_workspace = workspace;
+    emit workspaceChanged();
 }
 
-QVariantList CsvImportPanel::entriesAfter(const QVariantList& current) const
+bool CsvImportPanel::openGuideLink() const
 {
-    QVariantList all = current;
-    all.append(engine::listToVariant(m_pending));
-    return all;
+    const AppServices* services = AppServices::instance();
+    return services && services->openExternalLink(links::googlePasswordManager());
 }
 
-void CsvImportPanel::clear()
+void CsvImportPanel::chooseFile()
 {
-    m_pending = engine::Json::array();
-    emit countChanged();
+    m_chooserRequest = FileDialogs::instance()->openFile(kChooserTitle, {kChooserFilter});
 }
 
-QString CsvImportPanel::noEntriesMessage() const
+void CsvImportPanel::importFile(const QUrl& file)
 {
-    return csvNoEntriesMessage();
+    if (m_busy || !m_workspace || file.isEmpty())
+        return;
+    m_busy = true;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    // The stamp (time, today's date in the locale) is taken now, on the GUI thread.
+    const CsvImportStamp stamp = makeCsvImportStamp();
+    // No size limit applies to an export: reading and parsing stay off the GUI thread.
+    auto* watcher = new QFutureWatcher<std::optional<Json>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        std::optional<Json> entries = watcher->future().takeResult();
+        watcher->deleteLater();
+        if (!entries) {
+            qCWarning(lcCsvImport) << "Fichier CSV illisible, rien n'est importé";
+            finish();
+            return;
+        }
+        mapped(std::move(*entries));
+    });
+    watcher->setFuture(QtConcurrent::run([path, stamp]() -> std::optional<Json> {
+        const std::optional<QString> text = TextFileReader::read(path);
+        if (!text)
+            return std::nullopt;
+        return importCsvText(*text, stamp);
+    }));
 }
 
-QString CsvImportPanel::confirmationMessage() const
+void CsvImportPanel::mapped(Json entries)
 {
-    return csvConfirmationMessage(count());
+    if (!m_workspace) {
+        finish();
+        return;
+    }
+    const qsizetype count = qsizetype(entries.size());
+    if (count == 0) {
+        m_workspace->alert(csvNoEntriesMessage());
+        finish();
+        return;
+    }
+    QPointer<CsvImportPanel> self(this);
+    // A confirmation replaced by another dialog is never answered: the import then simply ends
+    // with the next one the user starts.
+    m_busy = false;
+    m_workspace->confirm(csvConfirmationMessage(count),
+                         [self, entries = std::move(entries)](bool confirmed) mutable {
+                             if (!self || !confirmed)
+                                 return;
+                             self->save(std::move(entries));
+                         });
 }
 
-QString CsvImportPanel::importedMessage() const
+void CsvImportPanel::save(Json entries)
 {
-    return csvImportedMessage(count());
+    if (!m_workspace || !m_workspace->vault())
+        return;
+    m_busy = true;
+    const qsizetype count = qsizetype(entries.size());
+    Json all = *m_workspace->vault()->document().passwords;
+    for (Json& entry : entries)
+        all.push_back(std::move(entry));
+    QPointer<CsvImportPanel> self(this);
+    m_workspace->saveEntries(std::move(all), [self, count](bool ok) {
+        if (!self)
+            return;
+        self->finish();
+        WorkspaceViewModel* workspace = self->m_workspace;
+        if (!workspace)
+            return;
+        workspace->reportSaveOutcome(ok);
+        if (ok) {
+            workspace->setShowImportGuide(false);
+            workspace->alert(csvImportedMessage(count));
+        } else {
+            workspace->alert(csvSaveFailedMessage());
+        }
+    });
 }
 
-QString CsvImportPanel::saveFailedMessage() const
+void CsvImportPanel::finish()
 {
-    return csvSaveFailedMessage();
+    m_busy = false;
 }
 
 } // namespace clavora::ui

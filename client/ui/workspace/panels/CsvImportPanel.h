@@ -3,43 +3,51 @@
 #include "text/Json.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace clavora::ui {
 
-// The CSV import as the entry list's guide drives it: prepare() reads a chosen file's text into
-// pending entries, the screen asks the confirmation, then hands entriesAfter(current) to onSave
-// and shows the outcome's text.
+class WorkspaceViewModel;
+
+// The CSV import as the entry list's guide drives it: the guide's link, the CSV chooser, then for
+// a chosen file: read and map it off the GUI thread, refuse a file without a usable row, ask the
+// confirmation, save the current entries followed by the new ones, report the outcome, and on
+// success hide the guide and say how many were imported. It lives as long as the workspace.
 class CsvImportPanel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(clavora::ui::WorkspaceViewModel* workspace READ workspace WRITE setWorkspace NOTIFY
+                   workspaceChanged)
 
 public:
     explicit CsvImportPanel(QObject* parent = nullptr);
 
-    int count() const;
+    WorkspaceViewModel* workspace() const { return m_workspace; }
+    void setWorkspace(WorkspaceViewModel* workspace);
 
-    // Parses and maps the text; returns the number of new entries (0: show noEntriesMessage()).
-    Q_INVOKABLE int prepare(const QString& text);
-    // The current entries followed by the pending new ones, in file order.
-    Q_INVOKABLE QVariantList entriesAfter(const QVariantList& current) const;
-    // Forgets the pending entries (after a cancel or once saved).
-    Q_INVOKABLE void clear();
-
-    Q_INVOKABLE QString noEntriesMessage() const;
-    Q_INVOKABLE QString confirmationMessage() const;
-    Q_INVOKABLE QString importedMessage() const;
-    Q_INVOKABLE QString saveFailedMessage() const;
-
-    const engine::Json& pending() const { return m_pending; }
+    // "Google Password Manager": its settings page, through the host's open-link command.
+    Q_INVOKABLE bool openGuideLink() const;
+    // "Sélectionner le CSV Google": opens the CSV chooser; a chosen file goes to importFile().
+    Q_INVOKABLE void chooseFile();
+    // Imports a chosen file. Ignored while another import is under way; a file that cannot be
+    // read ends the import without a word.
+    Q_INVOKABLE void importFile(const QUrl& file);
 
 signals:
-    void countChanged();
+    void workspaceChanged();
 
 private:
-    engine::Json m_pending = engine::Json::array();
+    void mapped(engine::Json entries);
+    void save(engine::Json entries);
+    void finish();
+
+    QPointer<WorkspaceViewModel> m_workspace;
+    int m_chooserRequest = 0;
+    // From a chosen file until it is read, and from a confirmed import until its save has ended:
+    // a file chosen meanwhile is ignored.
+    bool m_busy = false;
 };
 
 } // namespace clavora::ui

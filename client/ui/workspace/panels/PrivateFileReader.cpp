@@ -1,8 +1,5 @@
 #include "PrivateFileReader.h"
 
-#include "PrivateFileRecord.h"
-#include "vault/VaultDocument.h"
-
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,38 +7,18 @@ namespace clavora::ui {
 
 PrivateFileReader::PrivateFileReader(QObject* parent) : QObject(parent) {}
 
-void PrivateFileReader::read(const QUrl& file)
+void PrivateFileReader::read(const QString& path, Done done)
 {
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     // A watcher owned by this object delivers the outcome on this object's thread, and is
-    // dropped with it, so a reader deleted meanwhile receives nothing.
+    // dropped with it, so a reader deleted meanwhile answers nothing.
     auto* watcher = new QFutureWatcher<PrivateFileReadResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const PrivateFileReadResult result = watcher->result();
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        // Moved out, not copied: the record holds the whole file as Base64.
+        PrivateFileReadResult result = watcher->future().takeResult();
         watcher->deleteLater();
-        if (const auto* record = std::get_if<engine::Json>(&result))
-            emit recordReady(engine::listToVariant(engine::Json::array({*record})).first().toMap());
-        else if (std::holds_alternative<PrivateFileTooLarge>(result))
-            emit tooLarge(privateFileTooLargeMessage());
-        else
-            emit unreadable();
+        done(std::move(result));
     });
     watcher->setFuture(QtConcurrent::run([path] { return readPrivateFile(path); }));
-}
-
-QString PrivateFileReader::details(qint64 size, qint64 createdAtMs) const
-{
-    return privateFileDetails(size, createdAtMs);
-}
-
-QByteArray PrivateFileReader::content(const QString& dataUrl) const
-{
-    return dataUrlContent(dataUrl).value_or(QByteArray());
-}
-
-QString PrivateFileReader::deleteQuestion() const
-{
-    return privateFileDeleteQuestion();
 }
 
 } // namespace clavora::ui

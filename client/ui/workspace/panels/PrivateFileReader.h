@@ -1,35 +1,27 @@
 #pragma once
 
+#include "PrivateFileRecord.h"
+
 #include <QObject>
 #include <QString>
-#include <QUrl>
-#include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace clavora::ui {
 
-// Reads a chosen private file off the GUI thread and reports back on the thread that asked:
-// recordReady() with the new file record, tooLarge() with the alert text, or unreadable(), which
-// the panel answers with nothing at all.
+// Reads chosen private files off the GUI thread: the file is read and its data URL built on a
+// worker, and the outcome comes back on the reader's own thread, so the window stays responsive
+// while a file of up to 1 MiB is encoded.
 class PrivateFileReader : public QObject {
     Q_OBJECT
-    QML_ELEMENT
 
 public:
+    using Done = std::function<void(PrivateFileReadResult)>;
+
     explicit PrivateFileReader(QObject* parent = nullptr);
 
-    // `file` is a local file URL or path, as the file chooser gives it.
-    Q_INVOKABLE void read(const QUrl& file);
-    // The "{k} Ko • {when}" line of a stored file.
-    Q_INVOKABLE QString details(qint64 size, qint64 createdAtMs) const;
-    // The bytes to offer for download; empty when the record's data URL is not one.
-    Q_INVOKABLE QByteArray content(const QString& dataUrl) const;
-    Q_INVOKABLE QString deleteQuestion() const;
-
-signals:
-    void recordReady(const QVariantMap& record);
-    void tooLarge(const QString& message);
-    void unreadable();
+    // `done` runs later from the event loop of the reader's thread, and never once the reader
+    // is gone. Reads may overlap; each answers its own `done`.
+    void read(const QString& path, Done done);
 };
 
 } // namespace clavora::ui

@@ -81,11 +81,21 @@ PrivateFileReadResult readPrivateFile(const QString& path)
                                   QDateTime::currentMSecsSinceEpoch(), engine::newUuidV4());
 }
 
+QString numericDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A short form with a month name (the C locale's "d MMM yyyy") is not numeric: the French
+    // numeric form of the interface stands in for it.
+    if (format.contains(QStringLiteral("MMM")))
+        return QStringLiteral("dd/MM/yyyy");
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
 QString numericDateTime(const QDateTime& when, const QLocale& locale)
 {
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QStringLiteral("yyyy")))
-        dateFormat.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    const QString dateFormat = numericDateFormat(locale);
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     if (!timeFormat.contains(u's'))
         timeFormat.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
@@ -98,6 +108,21 @@ QString privateFileDetails(qint64 size, qint64 createdAtMs, const QLocale& local
     const qint64 kibibytes = qint64(std::floor(double(size) / 1024.0 + 0.5));
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(createdAtMs).toLocalTime();
     return QStringLiteral("%1 Ko \u2022 %2").arg(kibibytes).arg(numericDateTime(when, locale));
+}
+
+QString downloadFileName(QStringView storedName)
+{
+    QString name;
+    name.reserve(storedName.size());
+    for (QChar ch : storedName) {
+        if (ch == u'/' || ch == u'\\')
+            name.append(u'_');
+        else if (ch.category() != QChar::Other_Control)
+            name.append(ch);
+    }
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return QStringLiteral("fichier");
+    return name;
 }
 
 } // namespace clavora::ui

@@ -44,7 +44,15 @@ PrivateFileReadResult readPrivateFile(const QString& path);
 // `when` the creation time as local date and time in the locale's numeric form.
 QString privateFileDetails(qint64 size, qint64 createdAtMs,
                            const QLocale& locale = QLocale::system());
+// The locale's numeric date form with the year in full.
+QString numericDateFormat(const QLocale& locale);
 // The locale's numeric date and time with the year in full and seconds shown.
 QString numericDateTime(const QDateTime& when, const QLocale& locale);
+
+// The name a stored file is offered under for download. Stored names may come from a backup made
+// elsewhere, so anything that would lead the save out of the chosen folder is neutralised: path
+// separators become "_", control characters go, and a name left empty, "." or ".." becomes
+// "fichier". An ordinary name is kept exactly.
+QString downloadFileName(QStringView storedName);
 
 } // namespace clavora::ui

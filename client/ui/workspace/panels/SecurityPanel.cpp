@@ -1,5 +1,9 @@
 #include "SecurityPanel.h"
 
+#include "vault/VaultController.h"
+
+#include <utility>
+
 namespace clavora::ui {
 
 QString filterSecurityCode(QStringView text)
@@ -15,6 +19,86 @@ QString filterSecurityCode(QStringView text)
 }
 
 SecurityPanel::SecurityPanel(QObject* parent) : QObject(parent) {}
+
+void SecurityPanel::setVault(engine::VaultController* vault)
+{
+    if (m_vault == vault)
+        return;
+    if (m_vault)
+        disconnect(m_vault, nullptr, this, nullptr);
+    m_vault = vault;
+    if (vault) {
+        connect(vault, &engine::VaultController::recoveryQuestionsChanged, this,
+                &SecurityPanel::vaultChanged);
+        connect(vault, &engine::VaultController::operationFinished, this,
+                &SecurityPanel::onOperationFinished);
+    }
+    emit vaultChanged();
+}
+
+QStringList SecurityPanel::recoveryQuestions() const
+{
+    if (!m_vault || m_vault->recoveryQuestions().size() < 2)
+        return {};
+    return m_vault->recoveryQuestions().first(2);
+}
+
+void SecurityPanel::setAnswer1(const QString& text)
+{
+    m_answer1 = text;
+    emit changed();
+}
+
+void SecurityPanel::setAnswer2(const QString& text)
+{
+    m_answer2 = text;
+    emit changed();
+}
+
+void SecurityPanel::awaitAnswer(int requestId, std::function<void(const QVariant&)> apply)
+{
+    m_request = requestId;
+    m_apply = std::move(apply);
+}
+
+void SecurityPanel::onOperationFinished(int requestId, const QVariant& result)
+{
+    if (requestId != m_request || !m_apply)
+        return;
+    m_request = 0;
+    const auto apply = std::exchange(m_apply, nullptr);
+    // No answer at all (a store that failed): nothing changes but the running mark.
+    if (!result.isValid())
+        abandon();
+    else
+        apply(result);
+}
+
+void SecurityPanel::viewMasterPassword()
+{
+    if (!m_vault || !begin())
+        return;
+    awaitAnswer(m_vault->onUnlockMasterPassword(m_code),
+                [this](const QVariant& password) { applyUnlock(password); });
+}
+
+void SecurityPanel::changeMasterPassword()
+{
+    if (!m_vault || !begin())
+        return;
+    const QStringList answers =
+        recoveryQuestions().isEmpty() ? QStringList() : QStringList{m_answer1, m_answer2};
+    awaitAnswer(m_vault->onChangeMasterPassword(m_code, m_oldPassword, m_newPassword, answers),
+                [this](const QVariant& result) { applyMasterPasswordChange(result.toMap()); });
+}
+
+void SecurityPanel::changeCode()
+{
+    if (!m_vault || !begin())
+        return;
+    awaitAnswer(m_vault->onChangePin(m_code, m_newCode),
+                [this](const QVariant& result) { applyCodeChange(result.toMap()); });
+}
 
 void SecurityPanel::setCode(const QString& text)
 {
@@ -82,6 +166,8 @@ void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
         // The code stays typed for the next action.
         m_oldPassword.clear();
         m_newPassword.clear();
+        m_answer1.clear();
+        m_answer2.clear();
         m_shownMasterPassword.clear();
     }
     emit changed();
@@ -105,6 +191,8 @@ void SecurityPanel::reset()
     m_newCode.clear();
     m_oldPassword.clear();
     m_newPassword.clear();
+    m_answer1.clear();
+    m_answer2.clear();
     m_shownMasterPassword.clear();
     m_message.clear();
     emit changed();

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "vault/VaultController.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace clavora::ui {
 
@@ -11,12 +16,20 @@ namespace clavora::ui {
 // most the first four.
 QString filterSecurityCode(QStringView text);
 
-// The security panel's values and the rules it applies to the engine's answers. The screen calls
-// begin*() before starting an operation (false while another one runs, so a second press starts
-// nothing) and hands the operation's answer to the matching apply*().
+// The security panel's values and the rules it applies to the engine's answers. Its three
+// actions call the engine and await their own answer; begin() refuses a second action while one
+// runs, so a second press starts nothing. The panel view makes one instance each time the tab is
+// shown, so every value starts empty then and is dropped when the tab is left.
 class SecurityPanel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(
+        clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
+    // The stored recovery questions when the vault has a recovery record with at least two; a
+    // change of the master password then needs their answers, to seal the record again.
+    Q_PROPERTY(QStringList recoveryQuestions READ recoveryQuestions NOTIFY vaultChanged)
+    Q_PROPERTY(QString answer1 READ answer1 WRITE setAnswer1 NOTIFY changed)
+    Q_PROPERTY(QString answer2 READ answer2 WRITE setAnswer2 NOTIFY changed)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     Q_PROPERTY(QString newCode READ newCode WRITE setNewCode NOTIFY changed)
     Q_PROPERTY(QString oldPassword READ oldPassword WRITE setOldPassword NOTIFY changed)
@@ -27,6 +40,14 @@ class SecurityPanel : public QObject {
 
 public:
     explicit SecurityPanel(QObject* parent = nullptr);
+
+    engine::VaultController* vault() const { return m_vault; }
+    void setVault(engine::VaultController* vault);
+    QStringList recoveryQuestions() const;
+    QString answer1() const { return m_answer1; }
+    void setAnswer1(const QString& text);
+    QString answer2() const { return m_answer2; }
+    void setAnswer2(const QString& text);
 
     QString code() const { return m_code; }
     void setCode(const QString& text);
@@ -42,6 +63,12 @@ public:
 
     Q_INVOKABLE static QString filter(const QString& text);
 
+    // "Consulter le mot de passe maître", "Enregistrer" and "Modifier le code": each passes the
+    // values as typed to the engine, with no check of its own, and applies the answer.
+    Q_INVOKABLE void viewMasterPassword();
+    Q_INVOKABLE void changeMasterPassword();
+    Q_INVOKABLE void changeCode();
+
     // Marks an operation as running; false when one already is.
     Q_INVOKABLE bool begin();
     // An operation that ended without an answer: nothing changes but the busy mark.
@@ -55,9 +82,18 @@ public:
     Q_INVOKABLE void reset();
 
 signals:
+    void vaultChanged();
     void changed();
 
 private:
+    void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);
+    void onOperationFinished(int requestId, const QVariant& result);
+
+    QPointer<engine::VaultController> m_vault;
+    int m_request = 0;
+    std::function<void(const QVariant&)> m_apply;
+    QString m_answer1;
+    QString m_answer2;
     QString m_code;
     QString m_newCode;
     QString m_oldPassword;

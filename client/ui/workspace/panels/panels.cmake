@@ -3,10 +3,23 @@ set(CLAVORA_PANELS_SOURCES
     ui/workspace/panels/CsvImport.cpp ui/workspace/panels/CsvImport.h
     ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
     ui/workspace/panels/CsvParser.cpp ui/workspace/panels/CsvParser.h
+    ui/workspace/panels/FilesPanel.cpp ui/workspace/panels/FilesPanel.h
+    ui/workspace/panels/PrivateFileListModel.cpp ui/workspace/panels/PrivateFileListModel.h
     ui/workspace/panels/PrivateFileReader.cpp ui/workspace/panels/PrivateFileReader.h
     ui/workspace/panels/PrivateFileRecord.cpp ui/workspace/panels/PrivateFileRecord.h
     ui/workspace/panels/SecurityPanel.cpp ui/workspace/panels/SecurityPanel.h
     ui/workspace/panels/UrlHostName.cpp ui/workspace/panels/UrlHostName.h
+)
+# The panels' views in the Clavora QML module, relative to client/.
+set(CLAVORA_PANELS_QML_FILES
+    ui/workspace/panels/FileRow.qml
+    ui/workspace/panels/FilesPanelView.qml
+    ui/workspace/panels/ImportGuide.qml
+    ui/workspace/panels/PaleBox.qml
+    ui/workspace/panels/PanelGlyph.qml
+    ui/workspace/panels/SecretField.qml
+    ui/workspace/panels/SecurityButton.qml
+    ui/workspace/panels/SecurityPanelView.qml
 )
 # Qt's generated type registration includes the QML types' headers by their bare names, so the
 # panels' folder joins the library's include path once the library exists.

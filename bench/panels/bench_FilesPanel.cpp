@@ -1,0 +1,242 @@
+// Adding a 1 MiB private file with the files tab on screen: how long the addition takes until
+// the engine has stored it (read, data URL, seal, three stores) and, the figure that matters, the
+// longest stall of the GUI thread meanwhile, measured as the largest gap between the ticks of a 1
+// ms timer while an animation keeps the window drawing. The target is a stall under 50 ms.
+// Argument: how many 1 MiB files the vault already holds.
+#include "AppServices.h"
+#include "CommandBridge.h"
+#include "FilesPanel.h"
+#include "PrivateFileRecord.h"
+#include "TemporaryHome.h"
+#include "WorkspaceViewModel.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
+
+using namespace clavora;
+using engine::Json;
+
+namespace {
+
+constexpr qint64 kFileSize = 1048576;
+
+QByteArray patternBytes(qint64 size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + seed + i / 256) & 0xFF);
+    return bytes;
+}
+
+// CPU time of the calling thread, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The largest interval between consecutive ticks of a 1 ms timer on the GUI thread, and how much
+// of it the GUI thread itself spent computing. On a loaded machine a long gap with little CPU
+// is the scheduler's doing (the thread was waiting for a core), not work of the window.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_longestCpu = 0;
+        m_clock.start();
+        m_last = 0;
+        m_lastCpu = threadCpuNs();
+        m_timer.start();
+    }
+    void stop()
+    {
+        m_timer.stop();
+        tick();
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestCpu = cpu - m_lastCpu;
+        }
+        m_last = now;
+        m_lastCpu = cpu;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+};
+
+bool storeFiles(engine::VaultController& vault, Json files)
+{
+    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
+    vault.saveFiles(std::move(files));
+    return finished.wait(120000) && finished.first().at(1).toBool();
+}
+
+void BM_AddOneMebibyteFile(benchmark::State& state)
+{
+    const int existing = int(state.range(0));
+    TemporaryHome home;
+    QTemporaryDir folder;
+    host::CommandBridge bridge([](const QUrl&) { return false; });
+    engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
+    vault.start(std::chrono::seconds(10));
+    QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
+    vault.onSetup(QStringLiteral("banc d'essai"), {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
+                  {QStringLiteral("a"), QStringLiteral("b")});
+    if (unlocked.isEmpty() && !unlocked.wait(60000)) {
+        state.SkipWithError("no vault");
+        return;
+    }
+    ui::AppServices services(&vault, bridge.invoker());
+
+    // The files the vault holds before each addition, made once through the real reader path.
+    QString source = folder.filePath(QStringLiteral("ajout.bin"));
+    {
+        QFile out(source);
+        if (!out.open(QIODevice::WriteOnly) || out.write(patternBytes(kFileSize, 1)) != kFileSize) {
+            state.SkipWithError("no fixture");
+            return;
+        }
+    }
+    Json before = Json::array();
+    for (int i = 0; i < existing; ++i) {
+        const QString path = folder.filePath(QStringLiteral("existant-%1.bin").arg(i));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(patternBytes(kFileSize, i + 2)) != kFileSize) {
+            state.SkipWithError("no fixture");
+            return;
+        }
+        out.close();
+        auto record = ui::readPrivateFile(path);
+        before.push_back(std::get<Json>(std::move(record)));
+    }
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    // A spinning square keeps the window drawing a frame whenever the loop is free.
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Window
+        import Clavora
+        Window {
+            width: 1100; height: 820
+            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent }
+            Rectangle {
+                width: 20; height: 20; color: "red"
+                RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }
+            }
+        })",
+                      QUrl(QStringLiteral("qrc:/bench_files.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    window->show();
+    auto* workspace = window->findChild<QQuickItem*>(QStringLiteral("workspace"));
+    auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
+    auto* panel = workspace->property("filesPanel").value<ui::FilesPanel*>();
+    vm->selectTab(ui::WorkspaceViewModel::Tab::Files);
+
+    if (!storeFiles(vault, before)) {
+        state.SkipWithError("the files could not be set");
+        return;
+    }
+    QTest::qWait(200);
+    StallMeter meter;
+    double longestStall = 0;
+    double longestStallCpu = 0;
+    double longestCpu = 0;
+    for (auto _ : state) {
+        QSignalSpy saved(&vault, &engine::VaultController::operationFinished);
+        meter.start();
+        panel->addFile(QUrl::fromLocalFile(source));
+        if (!saved.wait(120000) || !saved.first().at(1).toBool()) {
+            state.SkipWithError("the file was not stored");
+            return;
+        }
+        state.PauseTiming();
+        // The stall meter runs on through the rows' update and the frame that shows them.
+        QTest::qWait(50);
+        meter.stop();
+        if (meter.longestMs() > longestStall) {
+            longestStall = meter.longestMs();
+            longestStallCpu = meter.longestCpuMs();
+        }
+        longestCpu = std::max(longestCpu, meter.longestCpuMs());
+        if (panel->rows()->rowCount() != existing + 1) {
+            state.SkipWithError("the row did not show");
+            return;
+        }
+        if (!storeFiles(vault, before)) {
+            state.SkipWithError("the files could not be reset");
+            return;
+        }
+        QTest::qWait(100);
+        state.ResumeTiming();
+    }
+    state.counters["longest_gui_stall_ms"] = longestStall;
+    // The GUI thread's own CPU time within that stall, and the largest such figure of any
+    // iteration's longest stall.
+    state.counters["its_gui_cpu_ms"] = longestStallCpu;
+    state.counters["max_stall_cpu_ms"] = longestCpu;
+}
+BENCHMARK(BM_AddOneMebibyteFile)
+    ->Arg(0)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

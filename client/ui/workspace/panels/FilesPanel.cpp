@@ -1,0 +1,194 @@
+#include "FilesPanel.h"
+
+#include "Downloads.h"
+#include "FileDialogs.h"
+#include "PrivateFileRecord.h"
+#include "WorkspaceViewModel.h"
+#include "vault/VaultController.h"
+
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace clavora::ui {
+
+using engine::Json;
+
+namespace {
+Q_LOGGING_CATEGORY(lcFiles, "clavora.ui.panels.files")
+
+const QString kChooserTitle = QStringLiteral("Ajouter un fichier privé");
+const QString kChooserFilter = QStringLiteral("Tous les fichiers (*)");
+
+QString textMember(const Json& file, const char* member)
+{
+    if (!file.is_object())
+        return QString();
+    const auto it = file.find(member);
+    return it == file.end() ? QString() : engine::jsonString(*it);
+}
+} // namespace
+
+FilesPanel::FilesPanel(QObject* parent) : QObject(parent), m_rows(new PrivateFileListModel(this))
+{
+    connect(FileDialogs::instance(), &FileDialogs::fileChosen, this,
+            [this](int requestId, const QUrl& file) {
+                if (requestId != m_chooserRequest)
+                    return;
+                m_chooserRequest = 0;
+                addFile(file);
+            });
+    connect(FileDialogs::instance(), &FileDialogs::dialogCancelled, this, [this](int requestId) {
+        if (requestId == m_chooserRequest)
+            m_chooserRequest = 0;
+    });
+}
+
+void FilesPanel::setWorkspace(WorkspaceViewModel* workspace)
+{
+    if (m_workspace == workspace)
+        return;
+    if (m_workspace)
+        disconnect(m_workspace, nullptr, this, nullptr);
+    m_workspace = workspace;
+    if (workspace)
+        connect(workspace, &WorkspaceViewModel::vaultChanged, this, &FilesPanel::watchVault);
+    watchVault();
+    emit workspaceChanged();
+}
+
+void FilesPanel::watchVault()
+{
+    disconnect(m_filesConnection);
+    if (m_workspace && m_workspace->vault())
+        m_filesConnection = connect(m_workspace->vault(), &engine::VaultController::filesChanged,
+                                    this, &FilesPanel::loadRows);
+    loadRows();
+}
+
+const Json* FilesPanel::currentFiles() const
+{
+    if (!m_workspace || !m_workspace->vault())
+        return nullptr;
+    return m_workspace->vault()->document().files.get();
+}
+
+void FilesPanel::loadRows()
+{
+    QList<PrivateFileListModel::Row> rows;
+    if (const Json* files = currentFiles()) {
+        rows.reserve(qsizetype(files->size()));
+        for (const Json& file : *files)
+            rows.append(PrivateFileListModel::rowOf(file));
+    }
+    m_rows->setRows(std::move(rows));
+}
+
+void FilesPanel::chooseFile()
+{
+    m_chooserRequest = FileDialogs::instance()->openFile(kChooserTitle, {kChooserFilter});
+}
+
+void FilesPanel::addFile(const QUrl& file)
+{
+    if (!m_workspace || file.isEmpty())
+        return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    QPointer<FilesPanel> self(this);
+    m_reader.read(path, [self](PrivateFileReadResult result) {
+        if (!self || !self->m_workspace)
+            return;
+        if (std::holds_alternative<PrivateFileTooLarge>(result)) {
+            self->m_workspace->alert(privateFileTooLargeMessage());
+            return;
+        }
+        auto* record = std::get_if<Json>(&result);
+        if (!record) {
+            qCWarning(lcFiles) << "Fichier privé illisible, rien n'est ajouté";
+            return;
+        }
+        self->queueSave([record = std::move(*record)](const Json& files) mutable {
+            Json next = files;
+            next.push_back(std::move(record));
+            return next;
+        });
+    });
+}
+
+void FilesPanel::download(const QString& id)
+{
+    const Json* files = currentFiles();
+    if (!files)
+        return;
+    for (const Json& file : *files) {
+        if (PrivateFileListModel::idText(file) != id)
+            continue;
+        const std::optional<QByteArray> content = dataUrlContent(textMember(file, "dataUrl"));
+        if (!content) {
+            qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
+            return;
+        }
+        Downloads::instance()->offer(downloadFileName(textMember(file, "name")),
+                                     textMember(file, "type"), *content);
+        return;
+    }
+}
+
+void FilesPanel::remove(const QString& id)
+{
+    if (!m_workspace)
+        return;
+    QPointer<FilesPanel> self(this);
+    m_workspace->confirm(privateFileDeleteQuestion(), [self, id](bool confirmed) {
+        if (!confirmed || !self)
+            return;
+        self->queueSave([id](const Json& files) {
+            Json kept = Json::array();
+            for (const Json& file : files) {
+                if (PrivateFileListModel::idText(file) != id)
+                    kept.push_back(file);
+            }
+            return kept;
+        });
+    });
+}
+
+void FilesPanel::queueSave(Change change)
+{
+    m_saves.enqueue(std::move(change));
+    saveNext();
+}
+
+void FilesPanel::saveNext()
+{
+    if (m_saving || m_saves.isEmpty() || !m_workspace || !m_workspace->vault())
+        return;
+    Change change = m_saves.dequeue();
+    m_saving = true;
+    // The new list is built on a worker: copying a vault's worth of data URLs on the GUI thread
+    // would freeze the window for tens of milliseconds. The engine's list is immutable, so the
+    // worker may read it while the window goes on.
+    std::shared_ptr<const Json> files = m_workspace->vault()->document().files;
+    auto* watcher = new QFutureWatcher<Json>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        Json next = watcher->future().takeResult();
+        watcher->deleteLater();
+        if (!m_workspace) {
+            m_saving = false;
+            return;
+        }
+        QPointer<FilesPanel> self(this);
+        m_workspace->saveFiles(std::move(next), [self](bool ok) {
+            if (!self)
+                return;
+            self->m_saving = false;
+            if (self->m_workspace)
+                self->m_workspace->reportSaveOutcome(ok);
+            self->saveNext();
+        });
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [files = std::move(files), change = std::move(change)] { return change(*files); }));
+}
+
+} // namespace clavora::ui
