@@ -10,19 +10,19 @@
 #include "FilesPanel.h"
 #include "SecurityPanel.h"
 #include "TemporaryHome.h"
+#include "VaultFixture.h"
 #include "WorkspaceViewModel.h"
+#include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,16 +30,11 @@ using namespace clavora;
 
 namespace {
 
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        qFatal("screenshots: %s", what);
-}
-
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
 {
     QFile file(dir.filePath(name));
-    require(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(), "fixture");
+    requireSetUp(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(),
+                 "fixture");
     return file.fileName();
 }
 
@@ -59,55 +54,37 @@ int main(int argc, char* argv[])
     QTemporaryDir files;
     host::CommandBridge bridge([](const QUrl&) { return true; });
     engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
-    vault.start(std::chrono::seconds(5));
-    QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
-    vault.onSetup(QStringLiteral("Soleil-Levant-2024"),
-                  {QStringLiteral("Quel est le nom de votre premier animal de compagnie ?"),
-                   QStringLiteral("Dans quelle ville êtes-vous né ?")},
-                  {QStringLiteral("Filou"), QStringLiteral("Nîmes")});
-    require(!unlocked.isEmpty() || unlocked.wait(60000), "no vault");
+    createUnlockedVault(vault, QStringLiteral("Soleil-Levant-2024"),
+                        {QStringLiteral("Quel est le nom de votre premier animal de compagnie ?"),
+                         QStringLiteral("Dans quelle ville êtes-vous né ?")},
+                        {QStringLiteral("Filou"), QStringLiteral("Nîmes")});
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Window
-        import Clavora
-        Window {
-            color: Theme.windowBackground
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent; focus: true }
-        })",
-                      QUrl(QStringLiteral("qrc:/panels_screenshots.qml")));
-    auto* window = qobject_cast<QQuickWindow*>(component.create());
-    if (!window)
-        qFatal("%s", qPrintable(component.errorString()));
-    auto* workspace = window->findChild<QQuickItem*>(QStringLiteral("workspace"));
-    auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
+    const auto [window, workspace, vm] = createWorkspaceWindow(engine);
     auto* filesPanel = workspace->property("filesPanel").value<ui::FilesPanel*>();
     auto* csvImport = workspace->property("csvImport").value<ui::CsvImportPanel*>();
-    require(vm && filesPanel && csvImport, "no view models");
+    requireSetUp(filesPanel && csvImport, "no view models");
 
     auto resize = [&](int width, int height) {
         window->resize(width, height);
         window->show();
-        require(QTest::qWaitForWindowExposed(window), "window not exposed");
+        requireSetUp(QTest::qWaitForWindowExposed(window), "window not exposed");
         QTest::qWait(pause);
     };
     auto shoot = [&](const QString& name) {
         QTest::qWait(pause);
-        require(
+        requireSetUp(
             window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")),
             "save");
     };
     auto securityPanel = [&]() {
         auto* view = window->findChild<QQuickItem*>(QStringLiteral("securityPanel"));
-        require(view, "no security panel");
+        requireSetUp(view, "no security panel");
         return view->property("panel").value<ui::SecurityPanel*>();
     };
     auto awaitMessage = [&](ui::SecurityPanel* panel) {
-        require(
+        requireSetUp(
             QTest::qWaitFor([&] { return !panel->busy() && !panel->message().isEmpty(); }, 60000),
             "no answer from the engine");
     };
@@ -119,10 +96,12 @@ int main(int argc, char* argv[])
     QByteArray pdf(184320, 'x');
     filesPanel->addFile(QUrl::fromLocalFile(writeFile(
         files, QStringLiteral("Contrat de location - appartement rue de la République.pdf"), pdf)));
-    require(QTest::qWaitFor([&] { return filesPanel->rows()->rowCount() == 1; }, 60000), "file 1");
+    requireSetUp(QTest::qWaitFor([&] { return filesPanel->rows()->rowCount() == 1; }, 60000),
+                 "file 1");
     filesPanel->addFile(
         QUrl::fromLocalFile(writeFile(files, QStringLiteral("clé-ssh.pub"), QByteArray(742, 'k'))));
-    require(QTest::qWaitFor([&] { return filesPanel->rows()->rowCount() == 2; }, 60000), "file 2");
+    requireSetUp(QTest::qWaitFor([&] { return filesPanel->rows()->rowCount() == 2; }, 60000),
+                 "file 2");
     shoot(QStringLiteral("02-files-two-1100x820"));
     resize(900, 650);
     shoot(QStringLiteral("03-files-two-900x650"));
@@ -137,7 +116,7 @@ int main(int argc, char* argv[])
                            "Banque,https://www.banque.fr/,a.martin,pw2,\n"
                            "Courriel,https://mail.example.com/,alice@example.com,pw3,Perso\n";
     csvImport->importFile(QUrl::fromLocalFile(writeFile(files, QStringLiteral("export.csv"), csv)));
-    require(QTest::qWaitFor([&] { return vm->dialog()->isOpen(); }, 60000), "no confirmation");
+    requireSetUp(QTest::qWaitFor([&] { return vm->dialog()->isOpen(); }, 60000), "no confirmation");
     shoot(QStringLiteral("06-csv-confirmation-900x650"));
     vm->dialog()->close(false);
 
@@ -151,7 +130,7 @@ int main(int argc, char* argv[])
     panel->setOldPassword(QStringLiteral("Soleil-Levant-2024"));
     panel->setAnswer1(QStringLiteral("Filou"));
     auto* newPassword = window->findChild<QQuickItem*>(QStringLiteral("newPasswordField"));
-    require(newPassword, "no new password field");
+    requireSetUp(newPassword, "no new password field");
     panel->setNewPassword(QStringLiteral("Lune-Montante-2025"));
     newPassword->setProperty("shown", true);
     shoot(QStringLiteral("08-security-shown-1100x820"));
@@ -160,7 +139,7 @@ int main(int argc, char* argv[])
     // One answer missing: the engine refuses, and the panel keeps what was typed.
     resize(1100, 820);
     panel->changeMasterPassword();
-    require(QTest::qWaitFor([&] { return !panel->busy(); }, 60000), "still busy");
+    requireSetUp(QTest::qWaitFor([&] { return !panel->busy(); }, 60000), "still busy");
     shoot(QStringLiteral("10-security-answers-refused-1100x820"));
 
     // Back on the tab: everything empty again; the cards' placeholders in a narrow centre panel.
@@ -168,7 +147,7 @@ int main(int argc, char* argv[])
     vm->selectTab(ui::WorkspaceViewModel::Tab::Security);
     resize(900, 650);
     auto* flick = window->findChild<QQuickItem*>(QStringLiteral("securityFlick"));
-    require(flick, "no flickable");
+    requireSetUp(flick, "no flickable");
     flick->setProperty("contentY", flick->property("contentHeight").toReal() -
                                        flick->property("height").toReal());
     shoot(QStringLiteral("11-security-cards-900x650"));

@@ -7,7 +7,9 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
+#include "VaultFixture.h"
 #include "WorkspaceViewModel.h"
+#include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
 #include "text/Json.h"
 #include "vault/VaultController.h"
@@ -26,12 +28,6 @@
 using namespace clavora;
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        qFatal("screenshots: %s", what);
-}
 
 engine::Json sampleEntries()
 {
@@ -71,14 +67,12 @@ int main(int argc, char* argv[])
     TemporaryHome home;
     host::CommandBridge bridge([](const QUrl&) { return true; });
     engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
-    vault.start(std::chrono::seconds(5));
-    QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
-    vault.onSetup(QStringLiteral("motdepasse"), {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
-                  {QStringLiteral("a"), QStringLiteral("b")});
-    require(unlocked.wait(60000), "no vault");
+    createUnlockedVault(vault, QStringLiteral("motdepasse"),
+                        {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
+                        {QStringLiteral("a"), QStringLiteral("b")});
     QSignalSpy saved(&vault, &engine::VaultController::operationFinished);
     vault.saveEntries(sampleEntries());
-    require(saved.wait(60000), "no entries");
+    requireSetUp(saved.wait(60000), "no entries");
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlEngine engine;
@@ -94,16 +88,19 @@ int main(int argc, char* argv[])
         vault.onLock();
         main->resize(1100, 820);
         main->show();
-        require(QTest::qWaitForWindowExposed(main), "window not exposed");
+        requireSetUp(QTest::qWaitForWindowExposed(main), "window not exposed");
         QTest::qWait(300);
-        require(main->findChild<QQuickItem*>(QStringLiteral("accessScreen")), "no access screen");
+        requireSetUp(main->findChild<QQuickItem*>(QStringLiteral("accessScreen")),
+                     "no access screen");
         vault.onLogin(QStringLiteral("motdepasse"));
-        require(QTest::qWaitFor(
-                    [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
-                    30000),
-                "no workspace after unlock");
+        requireSetUp(
+            QTest::qWaitFor(
+                [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
+                30000),
+            "no workspace after unlock");
         QTest::qWait(500);
-        require(main->grabWindow().save(folder + QStringLiteral("/20-main-unlocked.png")), "save");
+        requireSetUp(main->grabWindow().save(folder + QStringLiteral("/20-main-unlocked.png")),
+                     "save");
         auto* shown = main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen"));
         auto* model = shown->property("viewModel").value<ui::WorkspaceViewModel*>();
         model->deleteSelected(); // nothing ticked: no dialog
@@ -111,21 +108,23 @@ int main(int argc, char* argv[])
         model->deleteSelected(); // the confirmation stays open while the vault locks
         QTest::qWait(300);
         model->lock();
-        require(
+        requireSetUp(
             QTest::qWaitFor(
                 [&] { return main->findChild<QQuickItem*>(QStringLiteral("accessScreen")); }, 5000),
             "no access screen after lock");
         QTest::qWait(400);
-        require(main->grabWindow().save(folder + QStringLiteral("/21-main-locked.png")), "save");
+        requireSetUp(main->grabWindow().save(folder + QStringLiteral("/21-main-locked.png")),
+                     "save");
         vault.onLogin(QStringLiteral("motdepasse"));
-        require(QTest::qWaitFor(
-                    [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
-                    30000),
-                "no workspace after the second unlock");
+        requireSetUp(
+            QTest::qWaitFor(
+                [&] { return main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen")); },
+                30000),
+            "no workspace after the second unlock");
         shown = main->findChild<QQuickItem*>(QStringLiteral("workspaceScreen"));
         model = shown->property("viewModel").value<ui::WorkspaceViewModel*>();
-        require(model->entries()->selectedCount() == 0 && model->generator()->length() == 16,
-                "the second unlock did not start afresh");
+        requireSetUp(model->entries()->selectedCount() == 0 && model->generator()->length() == 16,
+                     "the second unlock did not start afresh");
         model->startNewEntry();
         model->deleteSelected();
         model->entries()->toggleSelect(QStringLiteral("entry-0"));
@@ -135,31 +134,17 @@ int main(int argc, char* argv[])
         qInfo("main page: unlock, lock, unlock and close went through");
         return 0;
     }
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Window
-        import Clavora
-        Window {
-            color: Theme.windowBackground
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent; focus: true }
-        })",
-                      QUrl(QStringLiteral("qrc:/screenshots.qml")));
-    auto* window = qobject_cast<QQuickWindow*>(component.create());
-    if (!window)
-        qFatal("%s", qPrintable(component.errorString()));
-    auto* workspace = window->findChild<QQuickItem*>(QStringLiteral("workspace"));
-    auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
-    require(vm, "no view model");
+    const auto [window, workspace, vm] = createWorkspaceWindow(engine);
 
     auto shoot = [&](const QString& name, int width, int height) {
         window->resize(width, height);
         window->show();
-        require(QTest::qWaitForWindowExposed(window), "window not exposed");
+        requireSetUp(QTest::qWaitForWindowExposed(window), "window not exposed");
         QTest::qWait(qEnvironmentVariableIntValue("SHOTS_WAIT") > 0
                          ? qEnvironmentVariableIntValue("SHOTS_WAIT")
                          : 400);
         const QImage image = window->grabWindow();
-        require(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "save");
+        requireSetUp(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "save");
     };
 
     vm->entries()->toggleSelect(QStringLiteral("entry-1"));

@@ -1,0 +1,20 @@
+#pragma once
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace clavora::ui {
+class WorkspaceViewModel;
+}
+
+// A window that holds the workspace screen alone, over the services the program already made;
+// for tools that picture the workspace without going through the access screen.
+struct WorkspaceWindow {
+    QQuickWindow* window = nullptr;
+    QQuickItem* workspace = nullptr; // objectName "workspace"
+    clavora::ui::WorkspaceViewModel* viewModel = nullptr;
+};
+
+// Stops the program when the window cannot be made: nothing it would picture would mean anything.
+WorkspaceWindow createWorkspaceWindow(QQmlEngine& engine);
