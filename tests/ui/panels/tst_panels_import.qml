@@ -90,7 +90,11 @@ Item {
             const firstRow = list.itemAtIndex(0);
             verify(firstRow.mapToItem(list, 0, 0).y >= guide.mapToItem(list, 0, guide.height).y,
                    "the guide sits above the rows");
-            verify(screen.csvImport.openGuideLink());
+            const linksBefore = TestSupport.openedLinks().length;
+            mouseClick(findChild(guide, "googleLinkButton"));
+            compare(TestSupport.openedLinks().length, linksBefore + 1);
+            compare(TestSupport.openedLinks()[linksBefore],
+                    "https://passwords.google.com/?pli=1&folder=settings");
             mouseClick(find("closeImportGuideButton"));
             verify(!vm.showImportGuide);
             tryVerify(function () { return findChild(screen, "importGuide") === null; });

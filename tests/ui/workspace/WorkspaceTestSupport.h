@@ -33,6 +33,10 @@ public:
     Q_INVOKABLE QString lastSuggestedFolder() const { return m_suggestedFolder; }
     Q_INVOKABLE int savesAnswered() const { return m_savesAnswered; }
 
+    // The links handed to the system's browser, oldest first.
+    Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
+    void recordOpenedLink(const QUrl& url) { m_openedLinks.append(url.toString()); }
+
     // A file in the test's folder holding `text` as UTF-8.
     Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text);
     Q_INVOKABLE QUrl fileUrl(const QString& name) const;
@@ -67,4 +71,5 @@ private:
     QString m_suggestedFolder;
     int m_savesAnswered = 0;
     QStringList m_moved;
+    QStringList m_openedLinks;
 };

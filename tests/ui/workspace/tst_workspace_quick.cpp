@@ -15,7 +15,7 @@ using namespace clavora;
 
 // Gives every test file a fresh temporary home with an unlocked vault in it (one key derivation
 // for the whole file), the real engine over it, and the services the workspace reaches: the
-// file dialogs answer what the test asks.
+// file dialogs answer what the test asks and links are recorded instead of opened.
 class WorkspaceQuickSetup : public QObject {
     Q_OBJECT
 
@@ -24,7 +24,10 @@ public slots:
     {
         m_home = std::make_unique<TemporaryHome>();
         m_support = std::make_unique<WorkspaceTestSupport>(m_home->dataHome());
-        m_bridge.emplace([](const QUrl&) { return true; });
+        m_bridge.emplace([support = m_support.get()](const QUrl& url) {
+            support->recordOpenedLink(url);
+            return true;
+        });
         m_vault = std::make_unique<engine::VaultController>(
             engine::RedundantStore::openDefault(m_bridge->invoker()));
         createUnlockedVault(*m_vault, m_support->vaultPassword(),
