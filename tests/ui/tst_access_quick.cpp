@@ -2,7 +2,7 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 #include "storage/RedundantStore.h"
 #include "vault/Recovery.h"
 #include "vault/VaultController.h"

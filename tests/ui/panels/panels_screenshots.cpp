@@ -10,7 +10,7 @@
 #include "FilesPanel.h"
 #include "SecurityPanel.h"
 #include "TemporaryHome.h"
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 #include "WorkspaceViewModel.h"
 #include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"

@@ -1,6 +1,6 @@
 #include "WorkspaceWindow.h"
 
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 #include "WorkspaceViewModel.h"
 
 #include <QQmlComponent>

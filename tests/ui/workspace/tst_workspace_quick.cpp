@@ -1,7 +1,7 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 #include "WorkspaceTestSupport.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"

@@ -7,7 +7,7 @@
 #include "AppServices.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 #include "WorkspaceViewModel.h"
 #include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"

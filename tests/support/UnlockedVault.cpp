@@ -1,4 +1,4 @@
-#include "VaultFixture.h"
+#include "UnlockedVault.h"
 
 #include "vault/VaultController.h"
 
