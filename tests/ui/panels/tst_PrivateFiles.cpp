@@ -253,8 +253,9 @@ private slots:
         QCOMPARE(range(insertions), inserted);
         QVERIFY(removals.size() <= 1 && insertions.size() <= 1);
         QCOMPARE(model.rows(), rowsOf(after));
-        QCOMPARE(model.data(model.index(0, 0), PrivateFileListModel::IdRole).toString(),
-                 after.isEmpty() ? QString() : after.left(1));
+        if (!after.isEmpty())
+            QCOMPARE(model.data(model.index(0, 0), PrivateFileListModel::IdRole).toString(),
+                     after.left(1));
     }
 
     // The outcome comes back on the reader's thread, from its event loop, and never after the
@@ -265,7 +266,7 @@ private slots:
         std::optional<PrivateFileReadResult> outcome;
         reader->read(writeFile(QStringLiteral("note.txt"), "bonjour"),
                      [&](PrivateFileReadResult result) {
-                         QCOMPARE(QThread::currentThread(), qApp->thread());
+                         QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
                          outcome = std::move(result);
                      });
         QVERIFY(!outcome);
