@@ -1,8 +1,12 @@
 #include "FileIo.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -83,6 +87,13 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
+// A multiple of the file system's block size: few enough system calls for a text of
+// megabytes, and still small enough to stay in the processor's cache.
+constexpr size_t kBufferSize = size_t(1) << 18;
+// The fewest code units converted at a time, unless the text is shorter. Their UTF-8 form takes
+// at most 3 bytes each, and the converter asks for a few more.
+constexpr qsizetype kMinimumSlice = 4096;
+
 std::filesystem::path temporarySibling(const std::filesystem::path& file)
 {
     const quint64 tag = QRandomGenerator::system()->generate64();
@@ -98,81 +109,215 @@ QString osErrorText(const std::error_code& error)
            QStringLiteral(" (os error %1)").arg(error.value());
 }
 
-std::optional<QString> replaceFileAtomically(const std::filesystem::path& file,
-                                             const QByteArray& content)
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path file)
+    : m_file(std::move(file)), m_temporary(temporarySibling(m_file))
 {
-    const std::filesystem::path temporary = temporarySibling(file);
-    const int fd = openForWrite(temporary);
-    if (fd < 0)
-        return osErrorText(lastError());
+    m_fd = openForWrite(m_temporary);
+    if (m_fd < 0)
+        m_error = osErrorText(lastError());
+}
 
-    auto fail = [&](std::error_code error) {
-        closeFile(fd);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return osErrorText(error);
-    };
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
 
-    const char* data = content.constData();
-    size_t left = static_cast<size_t>(content.size());
-    while (left > 0) {
-        const long long written = writeSome(fd, data, left);
+void AtomicFileWriter::discard()
+{
+    if (m_fd < 0)
+        return;
+    closeFile(m_fd);
+    m_fd = -1;
+    std::error_code ignored;
+    std::filesystem::remove(m_temporary, ignored);
+}
+
+std::optional<QString> AtomicFileWriter::fail(const QString& error)
+{
+    discard();
+    m_error = error;
+    return m_error;
+}
+
+std::optional<QString> AtomicFileWriter::writeOut(const char* data, size_t size)
+{
+    while (size > 0) {
+        const long long written = writeSome(m_fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(lastError());
+            return fail(osErrorText(lastError()));
         }
         data += written;
-        left -= static_cast<size_t>(written);
+        size -= static_cast<size_t>(written);
     }
-    if (flushToDisk(fd) != 0)
-        return fail(lastError());
-    if (closeFile(fd) != 0) {
-        const auto error = lastError();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return osErrorText(error);
-    }
-
-    std::error_code renameError;
-    std::filesystem::rename(temporary, file, renameError);
-    if (renameError) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return osErrorText(renameError);
-    }
-    flushDirectory(file.parent_path());
     return std::nullopt;
 }
 
-std::variant<QByteArray, QString> readWholeFile(const std::filesystem::path& file)
+std::optional<QString> AtomicFileWriter::flushBuffer()
+{
+    const size_t used = std::exchange(m_used, 0);
+    return writeOut(m_buffer.data(), used);
+}
+
+std::optional<QString> AtomicFileWriter::write(QByteArrayView bytes)
+{
+    if (m_error)
+        return m_error;
+    const auto size = static_cast<size_t>(bytes.size());
+    if (size >= kBufferSize) {
+        // Large content goes straight from the caller's memory.
+        if (auto error = flushBuffer())
+            return error;
+        return writeOut(bytes.data(), size);
+    }
+    if (m_buffer.empty())
+        m_buffer.resize(kBufferSize);
+    if (m_used + size > kBufferSize) {
+        if (auto error = flushBuffer())
+            return error;
+    }
+    std::copy_n(bytes.data(), size, m_buffer.data() + m_used);
+    m_used += size;
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFileWriter::writeUtf8(QStringView text)
+{
+    if (m_error)
+        return m_error;
+    if (m_buffer.empty())
+        m_buffer.resize(kBufferSize);
+    // Stateless: each slice is whole (no pair is cut), so a surrogate left alone at its end is
+    // unpaired and becomes U+FFFD at once.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    while (!text.isEmpty()) {
+        // As much as surely fits in the room left; the buffer is written out once that room
+        // is too small to be worth a conversion.
+        qsizetype length = 0;
+        while ((length = std::min(text.size(), qsizetype(kBufferSize - m_used) / 3 - 4)) <
+               std::min(text.size(), kMinimumSlice)) {
+            if (auto error = flushBuffer())
+                return error;
+        }
+        if (length < text.size() && text[length - 1].isHighSurrogate() &&
+            text[length].isLowSurrogate())
+            --length;
+        char* end = encoder.appendToBuffer(m_buffer.data() + m_used, text.first(length));
+        m_used = size_t(end - m_buffer.data());
+        text = text.sliced(length);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFileWriter::commit()
+{
+    if (m_error)
+        return m_error;
+    if (auto error = flushBuffer())
+        return error;
+    if (flushToDisk(m_fd) != 0)
+        return fail(osErrorText(lastError()));
+    const int fd = std::exchange(m_fd, -1);
+    if (closeFile(fd) != 0) {
+        const auto error = lastError();
+        std::error_code ignored;
+        std::filesystem::remove(m_temporary, ignored);
+        m_error = osErrorText(error);
+        return m_error;
+    }
+
+    std::error_code renameError;
+    std::filesystem::rename(m_temporary, m_file, renameError);
+    if (renameError) {
+        std::error_code ignored;
+        std::filesystem::remove(m_temporary, ignored);
+        m_error = osErrorText(renameError);
+        return m_error;
+    }
+    flushDirectory(m_file.parent_path());
+    return std::nullopt;
+}
+
+std::optional<QString> replaceFileAtomically(const std::filesystem::path& file,
+                                             const QByteArray& content)
+{
+    AtomicFileWriter writer(file);
+    if (auto error = writer.write(content))
+        return error;
+    return writer.commit();
+}
+
+std::optional<QString> replaceFileAtomically(const std::filesystem::path& file, QStringView text)
+{
+    AtomicFileWriter writer(file);
+    if (auto error = writer.writeUtf8(text))
+        return error;
+    return writer.commit();
+}
+
+namespace {
+
+// How many of the bytes form whole UTF-8 sequences: a sequence cut at the end waits for the
+// rest of its bytes. Anything malformed is left for the decoder to report.
+size_t wholeSequences(const char* bytes, size_t size)
+{
+    for (size_t back = 1; back <= std::min<size_t>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+} // namespace
+
+std::variant<QString, ReadError> readUtf8File(const std::filesystem::path& file)
 {
     const int fd = openForRead(file);
     if (fd < 0)
-        return osErrorText(lastError());
+        return ReadError{osErrorText(lastError())};
 
-    QByteArray content;
+    // A byte never gives more than one UTF-16 code unit, so the file's size is room enough
+    // unless it grows meanwhile.
     std::error_code sizeError;
     const auto expected = std::filesystem::file_size(file, sizeError);
-    if (!sizeError)
-        content.reserve(static_cast<qsizetype>(expected));
-
-    char buffer[1 << 16];
+    QString text(sizeError ? 0 : static_cast<qsizetype>(expected), Qt::Uninitialized);
+    qsizetype used = 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                     QStringConverter::Flag::Stateless);
+    std::vector<char> buffer(kBufferSize + 3);
+    size_t carried = 0; // the start of a sequence cut by the previous read
     for (;;) {
-        const long long got = readSome(fd, buffer, sizeof buffer);
+        const long long got = readSome(fd, buffer.data() + carried, kBufferSize);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             const auto error = lastError();
             closeFile(fd);
-            return osErrorText(error);
+            return ReadError{osErrorText(error)};
         }
+        const size_t available = carried + static_cast<size_t>(got);
+        const size_t whole = got == 0 ? available : wholeSequences(buffer.data(), available);
+        if (used + qsizetype(whole) > text.size())
+            text.resize(std::max(used + qsizetype(whole), text.size() * 2));
+        QChar* end =
+            decoder.appendToBuffer(text.data() + used, QByteArrayView(buffer.data(), whole));
+        used = end - text.constData();
+        if (decoder.hasError()) {
+            closeFile(fd);
+            return ReadError{QStringLiteral("stream did not contain valid UTF-8")};
+        }
+        carried = available - whole;
+        std::copy(buffer.data() + whole, buffer.data() + available, buffer.data());
         if (got == 0)
             break;
-        content.append(buffer, static_cast<qsizetype>(got));
     }
     closeFile(fd);
-    return content;
+    text.truncate(used);
+    return text;
 }
 
 } // namespace clavora::host

@@ -3,9 +3,7 @@
 #include "AppSettings.h"
 #include "FileIo.h"
 
-#include <QByteArray>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <filesystem>
 #include <system_error>
 
@@ -100,7 +98,8 @@ std::optional<HostError> ItemStore::save(const QString& key, const QString& valu
     if (auto* error = std::get_if<HostError>(&resolved))
         return *error;
     const auto& path = std::get<ResolvedPath>(resolved);
-    if (auto failure = replaceFileAtomically(path.file, value.toUtf8()))
+    // Converted piece by piece on its way to the file: a vault-sized text needs no UTF-8 copy.
+    if (auto failure = replaceFileAtomically(path.file, QStringView(value)))
         return HostError{kSavePrefix + *failure};
     return std::nullopt;
 }
@@ -114,17 +113,11 @@ std::variant<std::optional<QString>, HostError> ItemStore::read(const QString& k
     if (!itemFileExists(path.file))
         return std::optional<QString>();
 
-    auto bytes = readWholeFile(path.file);
-    if (auto* failure = std::get_if<QString>(&bytes))
-        return HostError{kReadPrefix + *failure};
-
     // Strict decoding: a byte order mark is content, malformed bytes are an error.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                     QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(std::get<QByteArray>(bytes));
-    if (decoder.hasError())
-        return HostError{kReadPrefix + QStringLiteral("stream did not contain valid UTF-8")};
-    return std::optional<QString>(std::move(text));
+    auto text = readUtf8File(path.file);
+    if (auto* failure = std::get_if<ReadError>(&text))
+        return HostError{kReadPrefix + failure->message};
+    return std::optional<QString>(std::move(std::get<QString>(text)));
 }
 
 std::optional<HostError> ItemStore::remove(const QString& key)

@@ -1,5 +1,6 @@
 // The host's item store with a vault-sized value, directly and through the command bridge.
 #include "CommandBridge.h"
+#include "FileIo.h"
 #include "ItemStore.h"
 #include "TemporaryHome.h"
 
@@ -29,6 +30,19 @@ void BM_ItemStoreSave(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ItemStoreSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same text converted whole and written in one go, as a floor for the save above.
+void BM_ReplaceFileWithBytes(benchmark::State& state)
+{
+    TemporaryHome home;
+    const QString value = largeValue();
+    const std::filesystem::path file = (home.path() + QStringLiteral("/bytes.dat")).toStdString();
+    for (auto _ : state) {
+        if (replaceFileAtomically(file, value.toUtf8()))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ReplaceFileWithBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BridgeSave(benchmark::State& state)
 {

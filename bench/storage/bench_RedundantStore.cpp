@@ -18,11 +18,13 @@ using namespace clavora::engine;
 
 namespace {
 
-// A sealed vault item of the given length: Base64 of random bytes.
-QString base64Value(qsizetype length)
+// A sealed vault item of the given length: Base64 of random bytes. Each seed gives another
+// text, as each save seals the vault under a fresh IV: a store that skips unchanged bytes
+// must not be measured writing nothing.
+QString base64Value(qsizetype length, quint32 seed = 42)
 {
     QByteArray bytes(length / 4 * 3, Qt::Uninitialized);
-    QRandomGenerator generator(42);
+    QRandomGenerator generator(seed);
     generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     return QString::fromLatin1(bytes.toBase64()).left(length);
 }
@@ -40,12 +42,13 @@ void saveItem(benchmark::State& state)
 {
     Workspace workspace;
     auto store = workspace.open();
-    const QString value = base64Value(state.range(0));
+    const QString values[] = {base64Value(state.range(0), 1), base64Value(state.range(0), 2)};
+    qint64 round = 0;
     for (auto _ : state) {
-        if (!store->saveItem(keys::vaultData, value).ok())
+        if (!store->saveItem(keys::vaultData, values[round++ % 2]).ok())
             state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(state.iterations() * value.size());
+    state.SetBytesProcessed(state.iterations() * values[0].size());
 }
 
 // One leg alone (range 1: 0 = local storage pieces, 1 = item store, 2 = indexed database), the
@@ -65,12 +68,13 @@ void saveItemOneStore(benchmark::State& state)
         indexed =
             std::make_shared<SqliteIndexedDatabase>(folder + QStringLiteral("/clavora_db.sqlite"));
     RedundantStore store(local, host, indexed);
-    const QString value = base64Value(state.range(0));
+    const QString values[] = {base64Value(state.range(0), 1), base64Value(state.range(0), 2)};
+    qint64 round = 0;
     for (auto _ : state) {
-        if (!store.saveItem(keys::vaultData, value).ok())
+        if (!store.saveItem(keys::vaultData, values[round++ % 2]).ok())
             state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(state.iterations() * value.size());
+    state.SetBytesProcessed(state.iterations() * values[0].size());
 }
 
 // Range 1: 0 = served by the item store, 1 = its file gone, served by the indexed database.
@@ -98,16 +102,19 @@ void writeVaultRecord(benchmark::State& state)
 {
     Workspace workspace;
     auto store = workspace.open();
-    const VaultRecord record{base64Value(state.range(0)),
-                             QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA=="),
-                             QStringLiteral("aXZpdml2aXZpdml2")};
-    if (!store->writeVaultRecord(record).ok()) // so that every round replaces a vault
+    const VaultRecord records[] = {
+        {base64Value(state.range(0), 1), QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA=="),
+         QStringLiteral("aXZpdml2aXZpdml2")},
+        {base64Value(state.range(0), 2), QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA=="),
+         QStringLiteral("aXZpdml2aXZpdmwy")}};
+    if (!store->writeVaultRecord(records[1]).ok()) // so that every round replaces a vault
         state.SkipWithError("write failed");
+    qint64 round = 0;
     for (auto _ : state) {
-        if (!store->writeItems(RedundantStore::vaultRecordItems(record)).ok())
+        if (!store->writeItems(RedundantStore::vaultRecordItems(records[round++ % 2])).ok())
             state.SkipWithError("write failed");
     }
-    state.SetBytesProcessed(state.iterations() * record.encryptedData.size());
+    state.SetBytesProcessed(state.iterations() * records[0].encryptedData.size());
 }
 
 } // namespace

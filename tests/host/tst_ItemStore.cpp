@@ -71,6 +71,11 @@ private slots:
         QTest::newRow("path-like key stays inside") << "..\\..\\x"
                                                     << "v"
                                                     << "______x.dat";
+        // Written and read back in blocks: sequences of every length fall across their edges.
+        QString mixed;
+        while (mixed.size() < 300000)
+            mixed += QString::fromUtf8("abcé€😀");
+        QTest::newRow("long text beyond ASCII") << "big" << mixed << "big.dat";
     }
     void roundTrips()
     {
@@ -86,6 +91,31 @@ private slots:
         QCOMPARE(file.readAll(), value.toUtf8()); // no BOM, header or newline
         QCOMPARE(QDir(home.itemDirectory()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{fileName});
+    }
+
+    // Text is encoded as UTF-8 with an unpaired surrogate as U+FFFD, which reads back as such.
+    void unpairedSurrogateIsStoredAsReplacementCharacter_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("high alone") << QString::fromUtf16(u"a\xD800"
+                                                          u"b")
+                                    << QByteArray("a\xEF\xBF\xBD"
+                                                  "b");
+        QTest::newRow("low alone") << QString::fromUtf16(u"a\xDC00") << QByteArray("a\xEF\xBF\xBD");
+        QTest::newRow("high at the end")
+            << QString::fromUtf16(u"ab\xD83D") << QByteArray("ab\xEF\xBF\xBD");
+    }
+    void unpairedSurrogateIsStoredAsReplacementCharacter()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, bytes);
+        TemporaryHome home;
+        QVERIFY(!ItemStore::save(QStringLiteral("k"), value));
+        QFile file(home.itemDirectory() + QStringLiteral("/k.dat"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(readBack(QStringLiteral("k")), QString::fromUtf8(bytes));
     }
 
     void sharedFileForKeysThatDifferInReplacedCharacters()
@@ -133,6 +163,18 @@ private slots:
                    "error: Impossible de lire les données: stream did not contain valid UTF-8");
         QTest::newRow("BOM is content")
             << QByteArray("\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + QLatin1Char('x');
+        // The file is read in blocks of 64 KiB.
+        QTest::newRow("stray byte in a later block")
+            << QByteArray(70000, 'a') + "\x80" + QByteArray(10, 'a')
+            << QString::fromUtf8(
+                   "error: Impossible de lire les données: stream did not contain valid UTF-8");
+        QTest::newRow("sequence cut by the end after a full block")
+            << QByteArray(65535, 'a') + "\xE2\x82"
+            << QString::fromUtf8(
+                   "error: Impossible de lire les données: stream did not contain valid UTF-8");
+        QTest::newRow("sequence across the first block's edge")
+            << QByteArray(65535, 'a') + "\xE2\x82\xAC"
+            << QString(65535, QLatin1Char('a')) + QChar(0x20AC);
     }
     void readRejectsInvalidUtf8AndKeepsABom()
     {

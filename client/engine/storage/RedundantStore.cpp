@@ -2,6 +2,8 @@
 
 #include "EngineLogging.h"
 #include "FileIo.h"
+#include "crypto/Base64.h"
+#include "crypto/Sha256.h"
 #include "storage/SqliteIndexedDatabase.h"
 #include "storage/SqliteLocalStorage.h"
 #include "storage/StorageKeys.h"
@@ -10,8 +12,14 @@
 
 #include <QFile>
 #include <QMap>
+#include <QStringEncoder>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <future>
+#include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -91,26 +99,137 @@ HostReply callHost(const clavora::host::InvokeHost& invokeHost, const QString& c
     return invokeHost(command, arguments);
 }
 
-// Parses an undo record: an ordered list of {key, previous text or null}.
-std::optional<QList<std::pair<QString, std::optional<QString>>>>
-parsePendingWrite(const QByteArray& bytes)
+// One key of an undo record: the value readers saw before the write, or, for a large last item
+// that the item store or the indexed database held, only the digest of that value, which
+// recovery looks for in the stores.
+struct UndoEntry {
+    QString key;
+    std::optional<QString> previous;
+    QByteArray previousDigest; // empty unless the value is kept by reference
+};
+using UndoEntries = QList<UndoEntry>;
+
+// From this length on, the last value of a group is recorded by reference when it can be.
+constexpr qsizetype kReferencedLength = qsizetype(1) << 16;
+
+// Runs the task on a thread of its own, or, when no thread can be had, on the calling thread
+// once its result is asked for.
+template <typename Task> auto startBeside(Task task)
+{
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(task));
+    }
+}
+
+// Whether any of the eight bytes at `p` must be escaped in a JSON string: a control character,
+// '"' or '\\'.
+bool needsEscape(const char* p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    // Bytes from 0x80 up are parts of longer sequences and never escaped.
+    const uint64_t below20 = (word - 0x20 * ones) & ~word & highs;
+    return below20 || hasZero(word ^ ('"' * ones)) || hasZero(word ^ ('\\' * ones));
+}
+
+// A JSON string of the text, converted to UTF-8 a slice at a time so that a multi-megabyte
+// value is never copied whole. An unpaired surrogate becomes U+FFFD, as in every JSON text of
+// the engine.
+void writeJsonString(clavora::host::AtomicFileWriter& file, QStringView text)
+{
+    constexpr qsizetype kSlice = 4096;
+    std::array<char, 3 * kSlice + 16> utf8;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    file.write("\"");
+    while (!text.isEmpty()) {
+        qsizetype length = std::min(kSlice, text.size());
+        if (length < text.size() && text[length - 1].isHighSurrogate() &&
+            text[length].isLowSurrogate())
+            --length;
+        const char* end = encoder.appendToBuffer(utf8.data(), text.first(length));
+        text = text.sliced(length);
+        const char* run = utf8.data();
+        for (const char* p = run; p < end; ++p) {
+            // Eight bytes at a time while none of them needs an escape, as in a sealed text.
+            while (end - p >= 8 && !needsEscape(p))
+                p += 8;
+            if (p == end)
+                break;
+            const auto c = uint8_t(*p);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            file.write(QByteArrayView(run, p - run));
+            run = p + 1;
+            constexpr char kHex[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            file.write(QByteArrayView(escape, sizeof escape));
+        }
+        file.write(QByteArrayView(run, end - run));
+    }
+    file.write("\"");
+}
+
+// The undo record, [{"key":…,"previous":text or null} or {"key":…,"previousSha256":Base64},…]
+// in compact JSON, replaced atomically and flushed. The writer keeps its first error, which
+// commit() reports.
+std::optional<QString> writeUndoRecord(const QString& path, const UndoEntries& entries)
+{
+    clavora::host::AtomicFileWriter file(nativePath(path));
+    file.write("[");
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const UndoEntry& entry = entries[i];
+        file.write(i == 0 ? "{\"key\":" : ",{\"key\":");
+        writeJsonString(file, entry.key);
+        if (!entry.previousDigest.isEmpty()) {
+            file.write(",\"previousSha256\":\"");
+            file.write(entry.previousDigest.toBase64());
+            file.write("\"");
+        } else if (entry.previous) {
+            file.write(",\"previous\":");
+            writeJsonString(file, *entry.previous);
+        } else {
+            file.write(",\"previous\":null");
+        }
+        file.write("}");
+    }
+    file.write("]");
+    return file.commit();
+}
+
+// Parses an undo record (see writeUndoRecord); only its last entry may hold a digest.
+std::optional<UndoEntries> parsePendingWrite(const QByteArray& bytes)
 {
     const auto document =
         parseJson(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (!document || !document->is_array())
         return std::nullopt;
-    QList<std::pair<QString, std::optional<QString>>> entries;
+    UndoEntries entries;
     for (const Json& entry : *document) {
-        if (!entry.is_object())
+        if (!entry.is_object() || (!entries.isEmpty() && !entries.last().previousDigest.isEmpty()))
             return std::nullopt;
         const auto key = entry.find("key");
-        const auto previous = entry.find("previous");
-        if (key == entry.end() || !key->is_string() || previous == entry.end() ||
-            !(previous->is_string() || previous->is_null()))
+        if (key == entry.end() || !key->is_string())
             return std::nullopt;
-        entries.append({jsonString(*key), previous->is_string()
-                                              ? std::optional<QString>(jsonString(*previous))
-                                              : std::nullopt});
+        const auto previous = entry.find("previous");
+        const auto digest = entry.find("previousSha256");
+        if (previous != entry.end() && (previous->is_string() || previous->is_null())) {
+            entries.append(
+                {jsonString(*key),
+                 previous->is_string() ? std::optional(jsonString(*previous)) : std::nullopt,
+                 {}});
+        } else if (digest != entry.end() && digest->is_string()) {
+            const auto bytes = fromBase64(digest->get_ref<const std::string&>());
+            if (!bytes || bytes->size() != 32)
+                return std::nullopt;
+            entries.append({jsonString(*key), std::nullopt, *bytes});
+        } else {
+            return std::nullopt;
+        }
     }
     return entries;
 }
@@ -156,11 +275,18 @@ std::unique_ptr<RedundantStore> RedundantStore::openDefault(clavora::host::Invok
 
 Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 {
+    // The item store's leg runs beside the other two, so that their waits for the disk
+    // overlap. Its warning is logged after theirs, in the order of the legs. Should a leg here
+    // throw, the future's destructor still waits for it.
+    auto hostLeg = startBeside([this, &key, &value] { return hostSaveRefusal(key, value); });
     // An empty vault item is kept as one empty piece, which reads back as absent.
     const bool localHolds = saveLocalItem(key, value) == LocalWrite::Stored &&
                             !(key == keys::vaultData && value.isEmpty());
-    const bool hostHolds = saveHostItem(key, value);
     const Result<void> indexed = saveIndexedItem(key, value);
+    const std::optional<QString> hostRefusal = hostLeg.get();
+    const bool hostHolds = !hostRefusal;
+    if (hostRefusal)
+        qCWarning(lcStorage).noquote() << kHostSaveFailed << *hostRefusal;
     if (!indexed)
         qCWarning(lcStorage).noquote() << "IndexedDB save failed." << indexed.error().message;
 
@@ -179,15 +305,25 @@ Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 
 Result<std::optional<QString>> RedundantStore::readItem(const QString& key)
 {
+    return readItem(key, nullptr);
+}
+
+Result<std::optional<QString>> RedundantStore::readItem(const QString& key, Source* source)
+{
+    Source ignored;
+    Source& from = source ? *source : ignored;
+    from = Source::Host;
     if (auto hosted = readHostItem(key))
         return hosted;
 
+    from = Source::Indexed;
     auto indexed = readIndexedItem(key);
     if (!indexed)
         qCWarning(lcStorage).noquote() << "IndexedDB read failed." << indexed.error().message;
     else if (indexed.value())
         return indexed;
 
+    from = Source::Local;
     if (key == keys::vaultData) {
         if (auto pieces = readVaultPieces())
             return pieces;
@@ -315,37 +451,91 @@ Result<void> RedundantStore::writeMasterSecret(const MasterSecretRecord& record)
 
 Result<void> RedundantStore::writeItems(const QList<StoredItem>& items)
 {
+    return writeItems(SlowGroup{items, {}, {}, {}});
+}
+
+Result<void> RedundantStore::writeItems(const SlowGroup& group)
+{
     if (auto recovered = recoverInterruptedWrite(); !recovered)
         return recovered;
-    if (items.isEmpty())
+    QStringList keys;
+    for (const StoredItem& item : group.ready)
+        keys.append(item.key);
+    keys += group.madeKeys;
+    if (keys.isEmpty())
         return {};
     const QString path = pendingWritePath();
     if (path.isEmpty())
         return failure(kNoDataFolder);
 
-    // What readers see now is what a rollback restores; the values are sealed or Base64 texts.
-    Json undo = Json::array();
-    for (const StoredItem& item : items) {
-        auto previous = readItem(item.key);
-        if (!previous)
-            return previous.error();
-        undo.push_back({{"key", jsonFromText(item.key)},
-                        {"previous", previous.value() ? jsonFromText(*previous.value()) : Json()}});
-    }
-    const std::string undoText = toCompactJson(undo);
-    if (auto error = clavora::host::replaceFileAtomically(
-            nativePath(path), QByteArray::fromRawData(undoText.data(), qsizetype(undoText.size()))))
-        return failure(
-            QStringLiteral("Enregistrement de l'état précédent impossible: %1").arg(*error));
+    enum class Stage { NothingWritten, ReadyWritten, ReadyFailed };
+    struct Outcome {
+        Stage stage = Stage::NothingWritten;
+        Error error;
+    };
+    // What readers see now is what a rollback restores. Everything up to the ready items runs
+    // beside `make`, so that sealing a document hides the cost of recording a vault-sized
+    // previous value.
+    auto prepare = [&]() -> Outcome {
+        FoundValues found;
+        UndoEntries undo;
+        Source lastSource = Source::Local;
+        for (const QString& key : keys) {
+            auto previous = readItem(key, &lastSource);
+            if (!previous)
+                return {Stage::NothingWritten, previous.error()};
+            found.append(previous.value());
+            undo.append({key, previous.value(), {}});
+        }
+        if (group.check) {
+            if (auto checked = group.check(found); !checked)
+                return {Stage::NothingWritten, checked.error()};
+        }
+        // A large last value that the item store or the indexed database serves is recorded by
+        // its digest. Those two stores replace a value whole, and drop one only once another
+        // store holds the new value; so one of them keeps it until the last item's own write
+        // has replaced it everywhere, when nothing is left to undo but the record itself.
+        UndoEntry& last = undo.last();
+        if (last.previous && last.previous->size() >= kReferencedLength &&
+            lastSource != Source::Local && keys.count(last.key) == 1) {
+            last.previousDigest = sha256OfUtf8(*last.previous);
+            last.previous.reset();
+        }
+        if (auto error = writeUndoRecord(path, undo))
+            return {Stage::NothingWritten,
+                    failure(QStringLiteral("Enregistrement de l'état précédent impossible: %1")
+                                .arg(*error))};
+        if (auto saved = saveItems(group.ready); !saved)
+            return {Stage::ReadyFailed, saved.error()};
+        return {Stage::ReadyWritten, {}};
+    };
 
-    for (const StoredItem& item : items) {
-        auto saved = saveItem(item.key, item.value);
-        if (!saved) {
-            if (auto undone = recoverInterruptedWrite(); !undone)
-                qCCritical(lcStorage).noquote()
-                    << "Annulation de l'écriture groupée impossible, reprise au prochain "
-                       "démarrage."
-                    << undone.error().message;
+    std::optional<Result<QList<StoredItem>>> made;
+    Outcome prepared;
+    if (group.make) {
+        auto preparing = startBeside(prepare);
+        made = group.make();
+        prepared = preparing.get();
+    } else {
+        prepared = prepare();
+    }
+    if (prepared.stage == Stage::NothingWritten)
+        return prepared.error;
+    if (prepared.stage == Stage::ReadyFailed) {
+        rollBack();
+        return prepared.error;
+    }
+
+    if (made && made->ok() &&
+        !std::ranges::equal(made->value(), group.madeKeys, {}, &StoredItem::key))
+        made = failure(QStringLiteral("Ecriture groupée: éléments autres que ceux annoncés"));
+    if (made && !made->ok()) {
+        rollBack();
+        return made->error();
+    }
+    if (made) {
+        if (auto saved = saveItems(made->value()); !saved) {
+            rollBack();
             return saved;
         }
     }
@@ -353,13 +543,27 @@ Result<void> RedundantStore::writeItems(const QList<StoredItem>& items)
     if (auto dropped = dropPendingWrite(path); !dropped) {
         // A record left in place would undo this write at the next start; undo it now so that
         // what the caller is told matches what the stores will hold.
-        if (auto undone = recoverInterruptedWrite(); !undone)
-            qCCritical(lcStorage).noquote()
-                << "Annulation de l'écriture groupée impossible, reprise au prochain démarrage."
-                << undone.error().message;
+        rollBack();
         return dropped;
     }
     return {};
+}
+
+Result<void> RedundantStore::saveItems(const QList<StoredItem>& items)
+{
+    for (const StoredItem& item : items) {
+        if (auto saved = saveItem(item.key, item.value); !saved)
+            return saved;
+    }
+    return {};
+}
+
+void RedundantStore::rollBack()
+{
+    if (auto undone = recoverInterruptedWrite(); !undone)
+        qCCritical(lcStorage).noquote()
+            << "Annulation de l'écriture groupée impossible, reprise au prochain démarrage."
+            << undone.error().message;
 }
 
 Result<void> RedundantStore::recoverInterruptedWrite()
@@ -390,12 +594,32 @@ Result<void> RedundantStore::recoverInterruptedWrite()
         return {};
     }
 
+    auto restoring = entries->crbegin();
+    if (!entries->isEmpty() && !entries->last().previousDigest.isEmpty()) {
+        const UndoEntry& last = entries->last();
+        switch (restoreByDigest(last.key, last.previousDigest)) {
+        case DigestRestore::Restored:
+            ++restoring;
+            break;
+        case DigestRestore::Superseded:
+            // Gone from every store, the value was replaced everywhere: the write had reached
+            // its last item in all of them and only its record was left. It stands.
+            qCWarning(lcStorage) << "Ecriture interrompue trouvée achevée: elle est conservée.";
+            return dropPendingWrite(path);
+        case DigestRestore::Failed:
+            return failure(
+                QStringLiteral("Restauration de %1 impossible, reprise au prochain démarrage")
+                    .arg(last.key));
+        }
+    }
+
     qCWarning(lcStorage) << "Ecriture interrompue trouvée: restauration des valeurs précédentes.";
     // Every key is restored even when one fails, so that one stubborn key does not leave the
     // others at their new values; the record stays until all of them are restored.
     std::optional<Error> firstFailure;
-    for (auto it = entries->crbegin(); it != entries->crend(); ++it) {
-        const auto& [key, previous] = *it;
+    for (auto it = restoring; it != entries->crend(); ++it) {
+        const QString& key = it->key;
+        const std::optional<QString>& previous = it->previous;
         if (previous) {
             if (auto restored = saveItem(key, *previous); !restored && !firstFailure)
                 firstFailure = restored.error();
@@ -407,6 +631,54 @@ Result<void> RedundantStore::recoverInterruptedWrite()
     if (firstFailure)
         return *firstFailure;
     return dropPendingWrite(path);
+}
+
+RedundantStore::DigestRestore RedundantStore::restoreByDigest(const QString& key,
+                                                              const QByteArray& digest)
+{
+    // What each store holds now; none of them is written before the value is found.
+    std::optional<QString> held[3];
+    held[0] = readHostItem(key);
+    if (auto indexed = readIndexedItem(key); indexed)
+        held[1] = indexed.value();
+    else
+        qCWarning(lcStorage).noquote() << "IndexedDB read failed." << indexed.error().message;
+    if (key == keys::vaultData)
+        held[2] = readVaultPieces();
+    else if (auto local = m_local->getItem(key); local)
+        held[2] = local.value();
+
+    for (const auto& candidate : held) {
+        if (candidate && sha256OfUtf8(*candidate) == digest)
+            return fillStores(key, *candidate, held) ? DigestRestore::Restored
+                                                     : DigestRestore::Failed;
+    }
+    // Replaced everywhere. Stores that missed the new value get it, as far as they take it.
+    auto current = readItem(key);
+    if (!current || !current.value())
+        return DigestRestore::Failed;
+    (void)fillStores(key, *current.value(), held);
+    return DigestRestore::Superseded;
+}
+
+bool RedundantStore::fillStores(const QString& key, const QString& value,
+                                const std::optional<QString> (&held)[3])
+{
+    // A store that holds the value already is left alone: it may be the only one that does.
+    // One that cannot take it must not keep serving another value instead.
+    bool settled = true;
+    if (held[0] != value && !saveHostItem(key, value))
+        settled = removeHostItem(key) && settled;
+    if (held[1] != value && m_indexed) {
+        if (auto saved = saveIndexedItem(key, value); !saved) {
+            qCWarning(lcStorage).noquote() << "IndexedDB save failed." << saved.error().message;
+            settled = removeIndexedItem(key) && settled;
+        }
+    }
+    // A failed local write leaves nothing under the key.
+    if (held[2] != value)
+        (void)saveLocalItem(key, value);
+    return settled;
 }
 
 Result<void> RedundantStore::dropPendingWrite(const QString& path)
@@ -633,16 +905,23 @@ bool RedundantStore::vaultPiecesPresent()
 
 // ---- Item store legs ---------------------------------------------------------------------
 
-bool RedundantStore::saveHostItem(const QString& key, const QString& value)
+std::optional<QString> RedundantStore::hostSaveRefusal(const QString& key, const QString& value)
 {
     const HostReply reply =
         callHost(m_invokeHost, commands::saveStorageItem,
                  clavora::host::HostArguments{{QStringLiteral("key"), key},
                                               {QStringLiteral("value"), value}});
     if (reply.isTrue())
-        return true;
-    qCWarning(lcStorage).noquote() << kHostSaveFailed << replyCause(reply);
-    return false;
+        return std::nullopt;
+    return replyCause(reply);
+}
+
+bool RedundantStore::saveHostItem(const QString& key, const QString& value)
+{
+    const std::optional<QString> refusal = hostSaveRefusal(key, value);
+    if (refusal)
+        qCWarning(lcStorage).noquote() << kHostSaveFailed << *refusal;
+    return !refusal;
 }
 
 std::optional<QString> RedundantStore::readHostItem(const QString& key)

@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,9 +21,26 @@ namespace clavora::engine {
 // two stores loses nothing.
 //
 // Group writes are protected by a write-ahead undo record, so that an interrupted or failed
-// group can be rolled back to the values it found. Not thread-safe: one caller at a time.
+// group can be rolled back to the values it found. Not thread-safe: one caller at a time (the
+// store itself runs the item store's leg of a write on a thread of its own meanwhile).
 class RedundantStore {
 public:
+    // The values that readers see under some keys, in the order of the keys.
+    using FoundValues = QList<std::optional<QString>>;
+
+    // A protected write whose last values take time to make, such as a document to seal:
+    // the items `ready` and then those `make` yields for `madeKeys`, in that order.
+    struct SlowGroup {
+        QList<StoredItem> ready;
+        QStringList madeKeys;
+        // Sees the values found under all the keys before anything is written; when it fails,
+        // nothing is written.
+        std::function<Result<void>(const FoundValues& found)> check;
+        // Runs on the calling thread while, on another, the values are found and checked, the
+        // undo record is written and the ready items are saved.
+        std::function<Result<QList<StoredItem>>()> make;
+    };
+
     // Pieces of the vault item in local storage, in UTF-16 code units.
     static constexpr qsizetype pieceLength = 150000;
     // Longer items other than the vault item are not kept in local storage.
@@ -62,6 +81,9 @@ public:
     // total failure ends it. The values found before are recorded first; a failure rolls them
     // back at once, and a crash is rolled back by the next recoverInterruptedWrite().
     [[nodiscard]] Result<void> writeItems(const QList<StoredItem>& items);
+    // The same for a slow group. Should `make` fail or yield other keys than `madeKeys`, the
+    // ready items written meanwhile are rolled back.
+    [[nodiscard]] Result<void> writeItems(const SlowGroup& group);
     // Restores the values recorded by an unfinished protected write, then drops the record.
     // Keeps the record and fails when a value cannot be restored. Call at start-up.
     [[nodiscard]] Result<void> recoverInterruptedWrite();
@@ -71,6 +93,18 @@ public:
 
 private:
     enum class LocalWrite { Stored, Dropped, Failed };
+    // Where a read found its value.
+    enum class Source { Host, Indexed, Local };
+    enum class DigestRestore { Restored, Superseded, Failed };
+
+    Result<std::optional<QString>> readItem(const QString& key, Source* source);
+    // Looks in every store for the value with the digest and puts it back in the others; when
+    // no store holds it any more, the value readers see now is kept and given to the others.
+    DigestRestore restoreByDigest(const QString& key, const QByteArray& digest);
+    // Writes the value to the stores whose holding (item store, indexed database, local
+    // storage) differs; false when one of them may still serve another value.
+    bool fillStores(const QString& key, const QString& value,
+                    const std::optional<QString> (&held)[3]);
 
     // Local storage legs (synchronous).
     LocalWrite saveLocalItem(const QString& key, const QString& value);
@@ -78,8 +112,10 @@ private:
     bool clearVaultPieces();
     std::optional<QString> readVaultPieces();
     bool vaultPiecesPresent();
-    // Item store legs.
+    // Item store legs. hostSaveRefusal() logs nothing (it may run on another thread): it
+    // yields the cause when the item store did not take the value.
     bool saveHostItem(const QString& key, const QString& value);
+    std::optional<QString> hostSaveRefusal(const QString& key, const QString& value);
     std::optional<QString> readHostItem(const QString& key);
     bool removeHostItem(const QString& key);
     // Indexed database legs.
@@ -90,6 +126,10 @@ private:
 
     // Removes a key from all three stores; false when one of them may still hold it.
     bool removeEverywhere(const QString& key);
+    // Saves items in order, each a saveItem; the first total failure ends it.
+    Result<void> saveItems(const QList<StoredItem>& items);
+    // After a failed protected write: undoes it now, or leaves it to the next start.
+    void rollBack();
     Result<void> dropPendingWrite(const QString& path);
 
     std::shared_ptr<LocalStorage> m_local;

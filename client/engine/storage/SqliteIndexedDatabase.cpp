@@ -1,5 +1,7 @@
 #include "storage/SqliteIndexedDatabase.h"
 
+#include <system_error>
+
 namespace clavora::engine {
 
 namespace {
@@ -10,33 +12,29 @@ const QString kReadFailed = QStringLiteral("Lecture IndexedDB impossible");
 
 Result<int> userVersion(sqlite3* db)
 {
-    auto statement = sqlite::prepare(db, "PRAGMA user_version");
-    if (!statement || sqlite3_step(statement->get()) != SQLITE_ROW)
+    sqlite::Query query(db, "PRAGMA user_version");
+    if (query.step() != SQLITE_ROW)
         return failure(sqlite::errorText(db, kOpenFailed));
-    return sqlite3_column_int(statement->get(), 0);
+    return sqlite3_column_int(query.get(), 0);
 }
 
-// Runs a statement that yields no rows, with the key and optionally a value bound.
-Result<void> runWrite(sqlite3* db, const char* sql, const QString& key, const QString* value,
-                      const QString& fallback)
+// Runs after each commit with the number of pages in the log.
+int noteLogPages(void* pages, sqlite3*, const char*, int count)
 {
-    auto statement = sqlite::prepare(db, sql);
-    if (!statement)
-        return failure(sqlite::errorText(db, fallback));
-    const QByteArray keyUtf8 = key.toUtf8();
-    const QByteArray valueUtf8 = value ? value->toUtf8() : QByteArray();
-    if (sqlite::bindText(statement->get(), 1, keyUtf8) != SQLITE_OK ||
-        (value && sqlite::bindText(statement->get(), 2, valueUtf8) != SQLITE_OK) ||
-        sqlite3_step(statement->get()) != SQLITE_DONE)
-        return failure(sqlite::errorText(db, fallback));
-    return {};
+    *static_cast<int*>(pages) = count;
+    return SQLITE_OK;
 }
 
 } // namespace
 
 SqliteIndexedDatabase::SqliteIndexedDatabase(QString filePath) : m_filePath(std::move(filePath)) {}
 
-Result<sqlite::Database> SqliteIndexedDatabase::openDatabase() const
+SqliteIndexedDatabase::~SqliteIndexedDatabase()
+{
+    waitForFolding();
+}
+
+Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) const
 {
     sqlite::Database db;
     if (sqlite::open(m_filePath, db) != SQLITE_OK)
@@ -47,6 +45,15 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase() const
     // value, and WAL keeps that value's pages from being written twice before the commit.
     if (auto error = sqlite::execute(db.get(), "PRAGMA synchronous=FULL", kOpenFailed))
         return failure(*error);
+    // The log outlives the connection instead of being folded back at every close, which
+    // would cost each small write a checkpoint, a sync of the database and a new log. It is
+    // folded back by startFolding() instead, once it holds checkpointPages pages.
+    if (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
+        return failure(sqlite::errorText(db.get(), kOpenFailed));
+    if (logPages)
+        sqlite3_wal_hook(db.get(), &noteLogPages, logPages);
+    else
+        sqlite3_wal_autocheckpoint(db.get(), 0);
 
     auto current = userVersion(db.get());
     if (!current)
@@ -80,72 +87,108 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase() const
     return db;
 }
 
-Result<void> SqliteIndexedDatabase::put(const QString& key, const QString& value)
+void SqliteIndexedDatabase::startFolding()
 {
-    auto db = openDatabase();
+    // Back into the database, then the log starts over: the next connection then has no log
+    // to read through. Starting it over in place, with a write of the version it holds
+    // already, keeps the log's disk blocks: truncating it would free them, and the next large
+    // write would have to allocate them again. The values are safe in the log meanwhile, so a
+    // failure here loses nothing, and the next large write tries again.
+    auto fold = [this] {
+        auto db = openDatabase();
+        if (!db)
+            return;
+        int logPages = 0;
+        int folded = 0;
+        if (sqlite3_wal_checkpoint_v2(db.value().get(), nullptr, SQLITE_CHECKPOINT_RESTART,
+                                      &logPages, &folded) == SQLITE_OK &&
+            folded == logPages)
+            (void)sqlite::execute(db.value().get(), "PRAGMA user_version = 1", kSaveFailed);
+    };
+    try {
+        m_folding = std::async(std::launch::async, fold);
+    } catch (const std::system_error&) {
+        fold();
+    }
+}
+
+void SqliteIndexedDatabase::waitForFolding()
+{
+    if (m_folding.valid())
+        m_folding.get();
+}
+
+template <typename T, typename Text, typename ReadRow>
+Result<std::optional<T>>
+SqliteIndexedDatabase::run(const char* sql, std::initializer_list<Text> texts,
+                           const QString& fallback, ReadRow readRow, int* logPages)
+{
+    waitForFolding();
+    auto db = openDatabase(logPages);
     if (!db)
         return db.error();
-    return runWrite(db.value().get(),
-                    "INSERT INTO secure_storage (key, value) VALUES (?1, ?2)"
-                    " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                    key, &value, kSaveFailed);
+    sqlite::Query query(db.value().get(), sql, texts);
+    switch (query.step()) {
+    case SQLITE_ROW:
+        return std::optional<T>(readRow(query.get()));
+    case SQLITE_DONE:
+        return std::optional<T>();
+    default:
+        return failure(sqlite::errorText(db.value().get(), fallback));
+    }
+}
+
+Result<void> SqliteIndexedDatabase::put(const QString& key, const QString& value)
+{
+    sqlite::encodeUtf8(value, m_valueUtf8);
+    const QByteArray keyUtf8 = key.toUtf8();
+    int logPages = 0;
+    auto done = run<bool>(
+        "INSERT INTO secure_storage (key, value) VALUES (?1, ?2)"
+        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        {QByteArrayView(keyUtf8), QByteArrayView(m_valueUtf8)}, kSaveFailed,
+        [](sqlite3_stmt*) { return true; }, &logPages);
+    if (!done)
+        return done.error();
+    // Folding a vault-sized value back writes it a second time and syncs the database: that
+    // is done beside whatever the caller does next, not before put() returns.
+    if (logPages >= checkpointPages)
+        startFolding();
+    return {};
 }
 
 Result<std::optional<QString>> SqliteIndexedDatabase::get(const QString& key)
 {
-    auto db = openDatabase();
-    if (!db)
-        return db.error();
-    sqlite3* handle = db.value().get();
-    auto statement = sqlite::prepare(handle, "SELECT value FROM secure_storage WHERE key = ?1");
-    if (!statement)
-        return failure(sqlite::errorText(handle, kReadFailed));
-    const QByteArray keyUtf8 = key.toUtf8();
-    if (sqlite::bindText(statement->get(), 1, keyUtf8) != SQLITE_OK)
-        return failure(sqlite::errorText(handle, kReadFailed));
-    switch (sqlite3_step(statement->get())) {
-    case SQLITE_ROW:
-        if (sqlite3_column_type(statement->get(), 0) != SQLITE_TEXT)
-            return std::optional<QString>();
-        return std::optional<QString>(sqlite::columnText(statement->get(), 0));
-    case SQLITE_DONE:
-        return std::optional<QString>();
-    default:
-        return failure(sqlite::errorText(handle, kReadFailed));
-    }
+    auto row = run<std::optional<QString>>(
+        "SELECT value FROM secure_storage WHERE key = ?1", {QStringView(key)}, kReadFailed,
+        [](sqlite3_stmt* statement) {
+            if (sqlite3_column_type(statement, 0) != SQLITE_TEXT)
+                return std::optional<QString>();
+            return std::optional<QString>(sqlite::columnText(statement, 0));
+        });
+    if (!row)
+        return row.error();
+    return row.value().value_or(std::nullopt);
 }
 
 Result<bool> SqliteIndexedDatabase::holdsText(const QString& key)
 {
-    auto db = openDatabase();
-    if (!db)
-        return db.error();
-    sqlite3* handle = db.value().get();
     // typeof() reads only the record header, not a large value's overflow pages.
-    auto statement =
-        sqlite::prepare(handle, "SELECT typeof(value) = 'text' FROM secure_storage WHERE key = ?1");
-    if (!statement)
-        return failure(sqlite::errorText(handle, kReadFailed));
-    const QByteArray keyUtf8 = key.toUtf8();
-    if (sqlite::bindText(statement->get(), 1, keyUtf8) != SQLITE_OK)
-        return failure(sqlite::errorText(handle, kReadFailed));
-    switch (sqlite3_step(statement->get())) {
-    case SQLITE_ROW:
-        return sqlite3_column_int(statement->get(), 0) != 0;
-    case SQLITE_DONE:
-        return false;
-    default:
-        return failure(sqlite::errorText(handle, kReadFailed));
-    }
+    auto row = run<bool>(
+        "SELECT typeof(value) = 'text' FROM secure_storage WHERE key = ?1", {QStringView(key)},
+        kReadFailed, [](sqlite3_stmt* statement) { return sqlite3_column_int(statement, 0) != 0; });
+    if (!row)
+        return row.error();
+    return row.value().value_or(false);
 }
 
 Result<void> SqliteIndexedDatabase::remove(const QString& key)
 {
-    auto db = openDatabase();
-    if (!db)
-        return db.error();
-    return runWrite(db.value().get(), "DELETE FROM secure_storage WHERE key = ?1", key, nullptr,
-                    kSaveFailed);
+    auto done = run<bool>("DELETE FROM secure_storage WHERE key = ?1", {QStringView(key)},
+                          kSaveFailed, [](sqlite3_stmt*) { return true; });
+    if (!done)
+        return done.error();
+    return {};
 }
 
 } // namespace clavora::engine

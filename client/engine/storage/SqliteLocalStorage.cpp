@@ -45,13 +45,11 @@ Result<void> SqliteLocalStorage::load()
 {
     // Rows are numbered in insertion order (a new row always gets a rowid above every other),
     // and an update keeps its row: that is the order of key().
-    auto statement = sqlite::prepare(m_db.get(), "SELECT key, value FROM items ORDER BY rowid");
-    if (!statement)
-        return failure(sqlite::errorText(m_db.get(), kOpenFailed));
+    sqlite::Query query(m_db.get(), "SELECT key, value FROM items ORDER BY rowid");
     int rc;
-    while ((rc = sqlite3_step(statement->get())) == SQLITE_ROW) {
-        QString key = sqlite::columnText(statement->get(), 0);
-        QString value = sqlite::columnText(statement->get(), 1);
+    while ((rc = query.step()) == SQLITE_ROW) {
+        QString key = sqlite::columnText(query.get(), 0);
+        QString value = sqlite::columnText(query.get(), 1);
         m_usedBytes += countedBytes(key, value);
         m_order.push_back(key);
         m_values.insert(std::move(key), std::move(value));
@@ -81,16 +79,11 @@ Result<void> SqliteLocalStorage::setItem(const QString& key, const QString& valu
         return failure(
             QStringLiteral("Quota du stockage local dépassé (%1 octets au plus)").arg(quotaBytes));
 
-    auto statement = sqlite::prepare(m_db.get(), "INSERT INTO items (key, value) VALUES (?1, ?2)"
-                                                 " ON CONFLICT (key) DO UPDATE"
-                                                 " SET value = excluded.value");
-    if (!statement)
-        return failure(sqlite::errorText(m_db.get(), kWriteFailed));
-    const QByteArray keyUtf8 = key.toUtf8();
-    const QByteArray valueUtf8 = value.toUtf8();
-    if (sqlite::bindText(statement->get(), 1, keyUtf8) != SQLITE_OK ||
-        sqlite::bindText(statement->get(), 2, valueUtf8) != SQLITE_OK ||
-        sqlite3_step(statement->get()) != SQLITE_DONE)
+    sqlite::Query query(m_db.get(),
+                        "INSERT INTO items (key, value) VALUES (?1, ?2)"
+                        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                        {key, value});
+    if (query.step() != SQLITE_DONE)
         return failure(sqlite::errorText(m_db.get(), kWriteFailed));
 
     if (!exists)
@@ -107,12 +100,8 @@ Result<void> SqliteLocalStorage::removeItem(const QString& key)
     if (existing == m_values.end())
         return {};
 
-    auto statement = sqlite::prepare(m_db.get(), "DELETE FROM items WHERE key = ?1");
-    if (!statement)
-        return failure(sqlite::errorText(m_db.get(), kWriteFailed));
-    const QByteArray keyUtf8 = key.toUtf8();
-    if (sqlite::bindText(statement->get(), 1, keyUtf8) != SQLITE_OK ||
-        sqlite3_step(statement->get()) != SQLITE_DONE)
+    sqlite::Query query(m_db.get(), "DELETE FROM items WHERE key = ?1", {key});
+    if (query.step() != SQLITE_DONE)
         return failure(sqlite::errorText(m_db.get(), kWriteFailed));
 
     m_usedBytes -= countedBytes(key, *existing);

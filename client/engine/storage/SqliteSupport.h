@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -29,13 +31,35 @@ int open(const QString& filePath, Database& db);
 // Runs SQL without parameters; returns the error text on failure.
 std::optional<QString> execute(sqlite3* db, const char* sql, const QString& fallback);
 
-// Prepares one statement; std::nullopt on failure (read the message with errorText()).
-std::optional<Statement> prepare(sqlite3* db, const char* sql);
-
-// Binds UTF-8 text that must stay alive until the statement has run.
-int bindText(sqlite3_stmt* statement, int index, const QByteArray& utf8);
-
 // The text in a result column (UTF-8 in the database).
 QString columnText(sqlite3_stmt* statement, int column);
+
+// One statement: prepared, with the texts bound to ?1, ?2, … as UTF-8, then stepped. Each
+// step() yields SQLITE_ROW (the row is then read through get()), SQLITE_DONE, or the error
+// code, also that of a failed prepare or bind; errorText() tells the connection's message.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) { prepare(db, sql); }
+    Query(sqlite3* db, const char* sql, std::initializer_list<QStringView> texts);
+    // Texts already in UTF-8, read in place: they must outlive the query.
+    Query(sqlite3* db, const char* sql, std::initializer_list<QByteArrayView> utf8Texts);
+
+    int step();
+    sqlite3_stmt* get() const { return m_statement.get(); }
+
+private:
+    void prepare(sqlite3* db, const char* sql);
+    void bind(QByteArrayView utf8);
+
+    Statement m_statement;
+    // The UTF-8 copies made here: the statement reads them in place until it is done.
+    QVarLengthArray<QByteArray, 2> m_utf8;
+    int m_bound = 0;
+    int m_status = SQLITE_OK;
+};
+
+// The text as UTF-8 (an unpaired surrogate as U+FFFD) in `into`, whose memory is reused when
+// it is large enough.
+void encodeUtf8(QStringView text, QByteArray& into);
 
 } // namespace clavora::engine::sqlite

@@ -7,6 +7,7 @@
 #include "vault/SecurityCode.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <openssl/crypto.h>
 
 namespace clavora::engine {
@@ -191,17 +192,26 @@ Result<QString> recoverMasterPassword(RedundantStore& store, const QStringList& 
 
 Result<void> persistDocument(RedundantStore& store, VaultSession& session, VaultDocument document)
 {
-    auto record = store.readVaultRecord();
-    if (!record)
-        return record.error();
-    if (!record.value())
-        return failure(QStringLiteral("Vault manquant"));
-    auto sealed = sealDocument(document, *session.key);
-    if (!sealed)
-        return sealed.error();
-    auto written = store.writeItems(RedundantStore::vaultRecordItems(
-        VaultRecord{sealed.value().encryptedData, session.salt, sealed.value().iv}));
-    if (!written)
+    // The vault record's items in their writing order. The salt is known at once; the document
+    // is sealed while the stored record is read, checked and recorded for a rollback, and the
+    // salt written.
+    RedundantStore::SlowGroup group;
+    group.ready = {{keys::vaultSalt, session.salt}};
+    group.madeKeys = {keys::vaultIv, keys::vaultData};
+    group.check = [](const RedundantStore::FoundValues& found) -> Result<void> {
+        if (std::ranges::any_of(found,
+                                [](const auto& value) { return !value || value->isEmpty(); }))
+            return failure(QStringLiteral("Vault manquant"));
+        return {};
+    };
+    group.make = [&]() -> Result<QList<StoredItem>> {
+        auto sealed = sealDocument(document, *session.key);
+        if (!sealed)
+            return sealed.error();
+        return QList<StoredItem>{{keys::vaultIv, sealed.value().iv},
+                                 {keys::vaultData, sealed.value().encryptedData}};
+    };
+    if (auto written = store.writeItems(group); !written)
         return written.error();
     session.document = std::move(document);
     return {};

@@ -56,6 +56,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, digest);
         QCOMPARE(clavora::engine::digestText(text), digest);
+        // The same digest, encoded a slice at a time.
+        QCOMPARE(QString::fromLatin1(sha256OfUtf8(text).toBase64()), digest);
+    }
+
+    // A text of many slices of 8192 code units, with a pair of surrogates across each edge
+    // between them and an unpaired one at the very end, hashes as its whole UTF-8 form.
+    void digestOfALongTextIsThatOfItsUtf8()
+    {
+        QString text(8191, QLatin1Char('x'));
+        while (text.size() < 100000)
+            text += QStringLiteral(u"😀") + QString(8190, QChar(u'é'));
+        text += QChar(0xD800);
+        QByteArray utf8 = text.toUtf8();
+        utf8.chop(1); // toUtf8() writes '?' for the unpaired surrogate, not U+FFFD
+        utf8 += "\xEF\xBF\xBD";
+        QCOMPARE(sha256OfUtf8(text).toHex(), clavora::engine::sha256(utf8).toHex());
     }
 
     void pbkdf2_data()

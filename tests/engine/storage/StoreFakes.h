@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace fakes {
 
@@ -24,16 +25,31 @@ using clavora::engine::Result;
 // code of the store under test runs after it.
 struct SimulatedCrash {};
 
-// Counts the writes (sets, removals, saves, puts) of every store that shares it.
+// Counts the writes (sets, removals, saves, puts) of every store that shares it. The legs of
+// one write may run on several threads: once the budget is spent, every later write on any of
+// them crashes too, as none would run after the process died.
 class WriteBudget {
 public:
     // Lets exactly `writes` more writes happen; the next one crashes.
-    void allow(qint64 writes) { m_left = writes; }
-    void unlimited() { m_left = -1; }
-    qint64 spent() const { return m_spent; }
+    void allow(qint64 writes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_left = writes;
+    }
+    void unlimited()
+    {
+        std::lock_guard lock(m_mutex);
+        m_left = -1;
+    }
+    qint64 spent() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_spent;
+    }
 
     void spend()
     {
+        std::lock_guard lock(m_mutex);
         if (m_left == 0)
             throw SimulatedCrash{};
         if (m_left > 0)
@@ -42,6 +58,7 @@ public:
     }
 
 private:
+    mutable std::mutex m_mutex;
     qint64 m_left = -1;
     qint64 m_spent = 0;
 };

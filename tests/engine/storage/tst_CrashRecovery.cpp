@@ -1,10 +1,13 @@
 #include "StoreFakes.h"
 #include "TemporaryHome.h"
+#include "crypto/Sha256.h"
 #include "storage/RedundantStore.h"
 #include "storage/StorageKeys.h"
 #include "storage/StoragePaths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTest>
 
 using namespace clavora::engine;
@@ -131,6 +134,9 @@ private slots:
             const bool crashed =
                 crashesAfter(*stores, n, [&] { (void)stores->open()->writeVaultRecord(kAfter); });
             QCOMPARE(crashed, n < total);
+            // The previous vault item is recorded by its digest, not copied.
+            if (crashed)
+                QVERIFY(QFileInfo(pendingWritePath()).size() < 1000);
 
             // The next start: a new store over what the stores hold now.
             auto restarted = stores->open();
@@ -179,6 +185,108 @@ private slots:
                     qPrintable(QStringLiteral("write crash %1, recovery crash %2").arg(n).arg(m)));
             }
         }
+    }
+
+    // The undo record carries the previous values as they were, whatever their characters:
+    // the escapes of JSON, text beyond ASCII, and a pair of surrogates across the record
+    // writer's slices.
+    void undoRecordKeepsAnyText_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::newRow("quotes and backslashes") << QStringLiteral(R"(["a\"b","c\\d"] \ ")");
+        QTest::newRow("control characters")
+            << QStringLiteral("tab\tline\ncr\rnul") + QChar(0) + QChar(0x1F) + QChar(0x7F);
+        QTest::newRow("beyond ASCII") << QStringLiteral("Où êtes-vous né ? 😀 ≠ €");
+        QString across(4095, QLatin1Char('x'));
+        across += QStringLiteral("😀") + text(10000, u'A') + QStringLiteral("é\"");
+        QTest::newRow("pair across slices") << across;
+    }
+    void undoRecordKeepsAnyText()
+    {
+        QFETCH(QString, previous);
+        TemporaryHome home;
+        auto stores = std::make_unique<FakeStores>();
+        stores->host->items.insert(keys::recoveryQuestions, previous);
+        stores->indexed->records.insert(keys::recoveryData, previous + QLatin1Char('!'));
+
+        QVERIFY(crashesAfter(*stores, 3, [&] {
+            (void)stores->open()->writeItems({{keys::recoveryData, QStringLiteral("bmV3")},
+                                              {keys::recoveryQuestions, QStringLiteral("[]")}});
+        }));
+
+        auto restarted = stores->open();
+        QVERIFY(restarted->recoverInterruptedWrite().ok());
+        QCOMPARE(restarted->readItem(keys::recoveryQuestions).value(), previous);
+        QCOMPARE(restarted->readItem(keys::recoveryData).value(), previous + QLatin1Char('!'));
+        QVERIFY(!QFile::exists(pendingWritePath()));
+    }
+
+    // A record made while saving a vault keeps the vault item's previous value by its digest.
+    // Recovery finds that value in whichever store still holds it and puts it back in the
+    // others; when no store holds it any more, the write had replaced it everywhere and is
+    // kept, the earlier items included.
+    void valueRecordedByDigest_data()
+    {
+        QTest::addColumn<QString>("host"); // "old", "new", "stale" or empty: absent
+        QTest::addColumn<QString>("indexed");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<bool>("undone");
+        QTest::newRow("only the indexed database kept it") << "new"
+                                                           << "old"
+                                                           << "new" << true;
+        QTest::newRow("only local storage kept it") << "new"
+                                                    << "new"
+                                                    << "old" << true;
+        QTest::newRow("the item store kept it") << "old"
+                                                << "new"
+                                                << "" << true;
+        QTest::newRow("replaced everywhere") << "new"
+                                             << "new"
+                                             << "new" << false;
+        QTest::newRow("replaced, a stale value behind") << "new"
+                                                        << "stale"
+                                                        << "" << false;
+    }
+    void valueRecordedByDigest()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, indexed);
+        QFETCH(QString, local);
+        QFETCH(bool, undone);
+        TemporaryHome home;
+        FakeStores stores;
+        const QMap<QString, QString> values{{QStringLiteral("old"), kBefore.encryptedData},
+                                            {QStringLiteral("new"), kAfter.encryptedData},
+                                            {QStringLiteral("stale"), text(200000, u'k')}};
+        auto store = stores.open();
+        // The IV was written with the new value; the record holds its previous one.
+        QVERIFY(store->saveItem(keys::vaultIv, kAfter.iv).ok());
+        if (!local.isEmpty())
+            QVERIFY(store->saveItem(keys::vaultData, values[local]).ok()); // for its pieces
+        stores.host->items.remove(keys::vaultData);
+        stores.indexed->records.remove(keys::vaultData);
+        if (!host.isEmpty())
+            stores.host->items.insert(keys::vaultData, values[host]);
+        if (!indexed.isEmpty())
+            stores.indexed->records.insert(keys::vaultData, values[indexed]);
+        QFile record(pendingWritePath());
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("[{\"key\":\"pw_vault_iv\",\"previous\":\"" + kBefore.iv.toUtf8() +
+                     "\"},{\"key\":\"pw_vault_data\",\"previousSha256\":\"" +
+                     sha256OfUtf8(kBefore.encryptedData).toBase64() + "\"}]");
+        record.close();
+
+        QVERIFY(stores.open()->recoverInterruptedWrite().ok());
+
+        QVERIFY(!QFile::exists(pendingWritePath()));
+        const VaultRecord& expected = undone ? kBefore : kAfter;
+        QCOMPARE(stores.host->item(keys::vaultIv), expected.iv);
+        QCOMPARE(stores.indexed->text(keys::vaultIv), expected.iv);
+        QCOMPARE(stores.host->item(keys::vaultData), expected.encryptedData);
+        QCOMPARE(stores.indexed->text(keys::vaultData), expected.encryptedData);
+        stores.host->items.clear();
+        stores.indexed->records.clear();
+        QCOMPARE(store->readItem(keys::vaultData).value(), expected.encryptedData);
     }
 
     // writeItems runs a pending recovery first, so a crash is undone even when the program

@@ -561,6 +561,74 @@ private slots:
         QCOMPARE(readBack(*store, keys::vaultSalt), QStringLiteral("U0FMVDA="));
     }
 
+    // A slow group: the check sees what readers see under every key, in order, before anything
+    // is written; the ready item is written while the others are made; a failed check writes
+    // nothing, and a failed or mismatched make rolls the ready item back. No record is left.
+    void slowGroup_data()
+    {
+        QTest::addColumn<QString>("checkError");
+        QTest::addColumn<QStringList>("madeKeys"); // empty: make fails
+        QTest::addColumn<QString>("error");
+        const QStringList announced{keys::vaultIv, keys::vaultData};
+        QTest::newRow("made as announced") << QString() << announced << QString();
+        QTest::newRow("check fails")
+            << QStringLiteral("Vault manquant") << announced << QStringLiteral("Vault manquant");
+        QTest::newRow("make fails")
+            << QString() << QStringList() << QStringLiteral("Chiffrement impossible");
+        QTest::newRow("keys out of order")
+            << QString() << QStringList{keys::vaultData, keys::vaultIv}
+            << QStringLiteral("Ecriture groupée: éléments autres que ceux annoncés");
+    }
+    void slowGroup()
+    {
+        QFETCH(QString, checkError);
+        QFETCH(QStringList, madeKeys);
+        QFETCH(QString, error);
+        TemporaryHome home;
+        FakeStores stores;
+        stores.indexed->records.insert(keys::vaultIv, QStringLiteral("aXYw"));
+        stores.host->items.insert(keys::vaultData, sampleText(200000));
+        auto store = stores.open();
+        const qint64 writesBefore = stores.budget->spent();
+
+        RedundantStore::FoundValues seen;
+        RedundantStore::SlowGroup group;
+        group.ready = {{keys::vaultSalt, QStringLiteral("c2FsdA==")}};
+        group.madeKeys = {keys::vaultIv, keys::vaultData};
+        group.check = [&](const RedundantStore::FoundValues& found) -> Result<void> {
+            seen = found;
+            if (!checkError.isEmpty())
+                return failure(checkError);
+            return {};
+        };
+        group.make = [&]() -> Result<QList<StoredItem>> {
+            if (madeKeys.isEmpty())
+                return failure(QStringLiteral("Chiffrement impossible"));
+            QList<StoredItem> items;
+            for (const QString& key : madeKeys)
+                items.append({key, QStringLiteral("bmV3")});
+            return items;
+        };
+        const Result<void> written = store->writeItems(group);
+
+        QCOMPARE(seen, (RedundantStore::FoundValues{std::nullopt, QStringLiteral("aXYw"),
+                                                    sampleText(200000)}));
+        QCOMPARE(written.ok(), error.isEmpty());
+        QVERIFY(!QFile::exists(pendingWritePath()));
+        if (error.isEmpty()) {
+            QCOMPARE(readBack(*store, keys::vaultSalt), QStringLiteral("c2FsdA=="));
+            QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("bmV3"));
+            QCOMPARE(readBack(*store, keys::vaultData), QStringLiteral("bmV3"));
+            return;
+        }
+        QCOMPARE(written.error().message, error);
+        if (!checkError.isEmpty())
+            QCOMPARE(stores.budget->spent(), writesBefore);
+        QCOMPARE(readBack(*store, keys::vaultSalt), std::nullopt);
+        QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("aXYw"));
+        QCOMPARE(readBack(*store, keys::vaultData), sampleText(200000));
+    }
+
     void damagedUndoRecordIsSetAside()
     {
         TemporaryHome home;

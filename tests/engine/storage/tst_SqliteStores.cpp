@@ -152,9 +152,8 @@ private slots:
                         .ok());
         }
         QCOMPARE(userVersion(file), 1);
-        // Every connection is closed after its operation: the last close folds the log back.
-        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
 
+        // A new object holds nothing of the first one: what it reads was committed.
         SqliteIndexedDatabase reopened(file);
         QCOMPARE(reopened.get(QStringLiteral("k")).value(), QStringLiteral("v2 é"));
         QCOMPARE(reopened.get(QStringLiteral("empty")).value(), QString());
@@ -163,6 +162,32 @@ private slots:
         QVERIFY(reopened.remove(QStringLiteral("k")).ok());
         QVERIFY(reopened.remove(QStringLiteral("k")).ok());
         QCOMPARE(reopened.get(QStringLiteral("k")).value(), std::nullopt);
+    }
+
+    // The log is kept between connections, and folded back into the database once it holds
+    // checkpointPages pages: however many writes, it stays within that and one more write.
+    void indexedDatabaseLogStaysBounded()
+    {
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        SqliteIndexedDatabase db(file);
+        constexpr qint64 pageSize = 65536; // frames of the log: a page and a 24-byte header
+        constexpr qint64 valuePages = 40;
+        const qint64 bound =
+            32 + (SqliteIndexedDatabase::checkpointPages + valuePages + 4) * (pageSize + 24);
+        qint64 largest = 0;
+        QString value;
+        // Each value differs from the one it replaces, so every page of it is written again.
+        for (int i = 0; i < 2 * SqliteIndexedDatabase::checkpointPages / valuePages + 2; ++i) {
+            value = QString(qsizetype(valuePages * pageSize), QChar(u'a' + i));
+            QVERIFY(db.put(QStringLiteral("k%1").arg(i % 3), value).ok());
+            largest = std::max(largest, QFileInfo(file + QStringLiteral("-wal")).size());
+        }
+        QVERIFY2(largest > 0, "the log is kept between connections");
+        QVERIFY2(largest <= bound, qPrintable(QStringLiteral("%1 > %2").arg(largest).arg(bound)));
+        const int last = 2 * SqliteIndexedDatabase::checkpointPages / valuePages + 1;
+        QCOMPARE(SqliteIndexedDatabase(file).get(QStringLiteral("k%1").arg(last % 3)).value(),
+                 value);
     }
 
     void indexedDatabaseSkipsValuesThatAreNoText_data()

@@ -5,6 +5,7 @@
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -13,6 +14,9 @@
 struct VaultFixture {
     TemporaryHome home;
     clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};
+    // Every answer of the controller by request number, gathered from its start: two queued
+    // operations can answer in the same turn of the event loop.
+    QHash<int, QVariant> answers;
     std::unique_ptr<clavora::engine::VaultController> controller;
 
     VaultFixture() { restart(); }
@@ -21,8 +25,15 @@ struct VaultFixture {
     void restart()
     {
         controller.reset();
+        answers.clear();
         controller = std::make_unique<clavora::engine::VaultController>(
             clavora::engine::RedundantStore::openDefault(bridge.invoker()));
+        QObject::connect(controller.get(), &clavora::engine::VaultController::operationFinished,
+                         controller.get(), [this](int id, const QVariant& value) {
+                             answers.insert(id, value.isValid()
+                                                    ? value
+                                                    : QVariant(QStringLiteral("<undefined>")));
+                         });
         controller->start();
         waitIdle();
     }
@@ -47,19 +58,9 @@ struct VaultFixture {
 
     QVariant await(int requestId)
     {
-        QVariant result = QStringLiteral("<no answer>");
-        auto connection =
-            QObject::connect(controller.get(), &clavora::engine::VaultController::operationFinished,
-                             [&result, requestId](int id, const QVariant& value) {
-                                 if (id == requestId)
-                                     result =
-                                         value.isValid() ? value : QStringLiteral("<undefined>");
-                             });
-        // On a time-out the result stays "<no answer>", which the caller's comparison shows.
-        (void)QTest::qWaitFor(
-            [&result] { return result != QVariant(QStringLiteral("<no answer>")); }, 120000);
-        QObject::disconnect(connection);
-        return result;
+        // On a time-out the answer is "<no answer>", which the caller's comparison shows.
+        (void)QTest::qWaitFor([this, requestId] { return answers.contains(requestId); }, 120000);
+        return answers.value(requestId, QStringLiteral("<no answer>"));
     }
 
     bool createVault(const QString& password = QStringLiteral("motdepasse"))
