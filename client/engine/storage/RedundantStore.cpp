@@ -275,18 +275,13 @@ std::unique_ptr<RedundantStore> RedundantStore::openDefault(clavora::host::Invok
 
 Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 {
-    // The item store's leg runs beside the other two, so that their waits for the disk
-    // overlap. Its warning is logged after theirs, in the order of the legs. Should a leg here
-    // throw, the future's destructor still waits for it.
-    auto hostLeg = startBeside([this, &key, &value] { return hostSaveRefusal(key, value); });
+    // The legs run one after the other, local storage, item store, IndexedDB, so that a crash
+    // can only leave a prefix of them done.
     // An empty vault item is kept as one empty piece, which reads back as absent.
     const bool localHolds = saveLocalItem(key, value) == LocalWrite::Stored &&
                             !(key == keys::vaultData && value.isEmpty());
+    const bool hostHolds = saveHostItem(key, value);
     const Result<void> indexed = saveIndexedItem(key, value);
-    const std::optional<QString> hostRefusal = hostLeg.get();
-    const bool hostHolds = !hostRefusal;
-    if (hostRefusal)
-        qCWarning(lcStorage).noquote() << kHostSaveFailed << *hostRefusal;
     if (!indexed)
         qCWarning(lcStorage).noquote() << "IndexedDB save failed." << indexed.error().message;
 
@@ -905,23 +900,16 @@ bool RedundantStore::vaultPiecesPresent()
 
 // ---- Item store legs ---------------------------------------------------------------------
 
-std::optional<QString> RedundantStore::hostSaveRefusal(const QString& key, const QString& value)
+bool RedundantStore::saveHostItem(const QString& key, const QString& value)
 {
     const HostReply reply =
         callHost(m_invokeHost, commands::saveStorageItem,
                  clavora::host::HostArguments{{QStringLiteral("key"), key},
                                               {QStringLiteral("value"), value}});
     if (reply.isTrue())
-        return std::nullopt;
-    return replyCause(reply);
-}
-
-bool RedundantStore::saveHostItem(const QString& key, const QString& value)
-{
-    const std::optional<QString> refusal = hostSaveRefusal(key, value);
-    if (refusal)
-        qCWarning(lcStorage).noquote() << kHostSaveFailed << *refusal;
-    return !refusal;
+        return true;
+    qCWarning(lcStorage).noquote() << kHostSaveFailed << replyCause(reply);
+    return false;
 }
 
 std::optional<QString> RedundantStore::readHostItem(const QString& key)

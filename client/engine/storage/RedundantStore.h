@@ -21,8 +21,9 @@ namespace clavora::engine {
 // two stores loses nothing.
 //
 // Group writes are protected by a write-ahead undo record, so that an interrupted or failed
-// group can be rolled back to the values it found. Not thread-safe: one caller at a time (the
-// store itself runs the item store's leg of a write on a thread of its own meanwhile).
+// group can be rolled back to the values it found. Not thread-safe: one caller at a time (a slow
+// group write does its reads and first writes on a thread of its own while the caller makes
+// the last values).
 class RedundantStore {
 public:
     // The values that readers see under some keys, in the order of the keys.
@@ -112,10 +113,8 @@ private:
     bool clearVaultPieces();
     std::optional<QString> readVaultPieces();
     bool vaultPiecesPresent();
-    // Item store legs. hostSaveRefusal() logs nothing (it may run on another thread): it
-    // yields the cause when the item store did not take the value.
+    // Item store legs.
     bool saveHostItem(const QString& key, const QString& value);
-    std::optional<QString> hostSaveRefusal(const QString& key, const QString& value);
     std::optional<QString> readHostItem(const QString& key);
     bool removeHostItem(const QString& key);
     // Indexed database legs.
