@@ -46,8 +46,14 @@ public:
         std::lock_guard lock(m_mutex);
         return m_spent;
     }
+    // Every write done, as "<store> <key>", in the order they happened.
+    QStringList journal() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_journal;
+    }
 
-    void spend()
+    void spend(const char* store, const QString& key)
     {
         std::lock_guard lock(m_mutex);
         if (m_left == 0)
@@ -55,12 +61,14 @@ public:
         if (m_left > 0)
             --m_left;
         ++m_spent;
+        m_journal.append(QLatin1String(store) + u' ' + key);
     }
 
 private:
     mutable std::mutex m_mutex;
     qint64 m_left = -1;
     qint64 m_spent = 0;
+    QStringList m_journal;
 };
 
 class FakeLocalStorage final : public clavora::engine::LocalStorage {
@@ -91,7 +99,7 @@ public:
 
     Result<void> setItem(const QString& key, const QString& newValue) override
     {
-        m_budget->spend();
+        m_budget->spend("local set", key);
         setAttempts.append(key);
         if (unavailable || (refuseSet && refuseSet(key)))
             return failure(QStringLiteral("QuotaExceededError"));
@@ -109,7 +117,7 @@ public:
 
     Result<void> removeItem(const QString& key) override
     {
-        m_budget->spend();
+        m_budget->spend("local remove", key);
         if (unavailable || refuseRemove)
             return failure(QStringLiteral("local storage refuses removals"));
         if (m_values.remove(key))
@@ -181,7 +189,7 @@ public:
 
     Result<void> put(const QString& key, const QString& value) override
     {
-        m_budget->spend();
+        m_budget->spend("indexed put", key);
         if (refuseOpen)
             return failure(QStringLiteral("open refused"));
         if (refusePut || (refusePutOf && refusePutOf(key)))
@@ -212,7 +220,7 @@ public:
 
     Result<void> remove(const QString& key) override
     {
-        m_budget->spend();
+        m_budget->spend("indexed remove", key);
         if (refuseOpen)
             return failure(QStringLiteral("open refused"));
         if (refuseRemove)
@@ -273,7 +281,7 @@ private:
         namespace commands = clavora::host::commands;
         const QString key = arguments.value(QStringLiteral("key")).toString();
         if (command == commands::saveStorageItem) {
-            m_budget->spend();
+            m_budget->spend("host save", key);
             saveAttempts.append(key);
             switch (refuseSave && refuseSave(key) ? SaveAnswer::Reject : saveAnswer) {
             case SaveAnswer::True:
@@ -301,7 +309,7 @@ private:
             return HostReply::result(it == items.constEnd() ? HostReply::null() : QVariant(*it));
         }
         if (command == commands::removeStorageItem) {
-            m_budget->spend();
+            m_budget->spend("host remove", key);
             if (rejectRemove)
                 return HostReply::rejection(
                     QStringLiteral("Impossible de supprimer les données: Permission denied "

@@ -186,6 +186,50 @@ private slots:
         QCOMPARE(readBack(*store, keys::recoveryQuestions), value);
     }
 
+    // The legs of a write run one after the other, local storage, item store, IndexedDB, so
+    // that an interruption leaves a prefix of them done; a failed leg's key is dropped after.
+    void legsRunInOrder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("hostFails");
+        QTest::addColumn<QStringList>("lastWrites");
+        const QString iv = keys::vaultIv;
+        const QString data = keys::vaultData;
+        QTest::newRow("plain item")
+            << iv << 16 << false
+            << QStringList{"local set " + iv, "host save " + iv, "indexed put " + iv};
+        QTest::newRow("vault item in two pieces")
+            << data << 150001 << false
+            << QStringList{"local set pw_vault_data_chunk_0", "local set pw_vault_data_chunk_1",
+                           "local set pw_vault_data_chunk_count", "host save " + data,
+                           "indexed put " + data};
+        QTest::newRow("item store fails") << iv << 16 << true
+                                          << QStringList{"local set " + iv, "host save " + iv,
+                                                         "indexed put " + iv, "host remove " + iv};
+    }
+    void legsRunInOrder()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, length);
+        QFETCH(bool, hostFails);
+        QFETCH(QStringList, lastWrites);
+        TemporaryHome home;
+        FakeStores stores;
+        if (hostFails)
+            stores.host->saveAnswer = FakeHost::SaveAnswer::Reject;
+        auto store = stores.open();
+
+        QVERIFY(store->saveItem(key, sampleText(length)).ok());
+
+        // Only clean-up removals of local storage may come before the writes compared.
+        const QStringList journal = stores.budget->journal();
+        QVERIFY(journal.size() >= lastWrites.size());
+        QCOMPARE(journal.sliced(journal.size() - lastWrites.size()), lastWrites);
+        for (const QString& write : journal.first(journal.size() - lastWrites.size()))
+            QVERIFY2(write.startsWith(QLatin1String("local remove ")), qPrintable(write));
+    }
+
     // One store holding the value afterwards is enough; none is a total failure, and then no
     // store serves its older value in place of the new one either.
     void writeNeedsOneStoreHoldingTheValue_data()
