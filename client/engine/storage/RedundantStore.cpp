@@ -9,6 +9,7 @@
 #include "storage/StorageKeys.h"
 #include "storage/StoragePaths.h"
 #include "text/Json.h"
+#include "text/detail/JsonEscape.h"
 
 #include <QFile>
 #include <QMap>
@@ -16,7 +17,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -123,20 +123,6 @@ template <typename Task> auto startBeside(Task task)
     }
 }
 
-// Whether any of the eight bytes at `p` must be escaped in a JSON string: a control character,
-// '"' or '\\'.
-bool needsEscape(const char* p)
-{
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    constexpr uint64_t highs = 0x8080808080808080ULL;
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-    // Bytes from 0x80 up are parts of longer sequences and never escaped.
-    const uint64_t below20 = (word - 0x20 * ones) & ~word & highs;
-    return below20 || hasZero(word ^ ('"' * ones)) || hasZero(word ^ ('\\' * ones));
-}
-
 // A JSON string of the text, converted to UTF-8 a slice at a time so that a multi-megabyte
 // value is never copied whole. An unpaired surrogate becomes U+FFFD, as in every JSON text of
 // the engine.
@@ -153,23 +139,10 @@ void writeJsonString(clavora::host::AtomicFileWriter& file, QStringView text)
             --length;
         const char* end = encoder.appendToBuffer(utf8.data(), text.first(length));
         text = text.sliced(length);
-        const char* run = utf8.data();
-        for (const char* p = run; p < end; ++p) {
-            // Eight bytes at a time while none of them needs an escape, as in a sealed text.
-            while (end - p >= 8 && !needsEscape(p))
-                p += 8;
-            if (p == end)
-                break;
-            const auto c = uint8_t(*p);
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
-            file.write(QByteArrayView(run, p - run));
-            run = p + 1;
-            constexpr char kHex[] = "0123456789abcdef";
-            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            file.write(QByteArrayView(escape, sizeof escape));
-        }
-        file.write(QByteArrayView(run, end - run));
+        detail::appendEscaped(std::string_view(utf8.data(), size_t(end - utf8.data())),
+                              [&file](const char* bytes, size_t size) {
+                                  file.write(QByteArrayView(bytes, qsizetype(size)));
+                              });
     }
     file.write("\"");
 }

@@ -3,10 +3,10 @@
 // Base64 in a few strings, which this copies in whole runs, and JSON.parse's rules for repeated
 // names, malformed UTF-8, lone surrogates and huge numbers are met directly.
 #include "text/Json.h"
+#include "text/detail/JsonEscape.h"
 #include "text/detail/Utf8Scalar.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -25,14 +25,8 @@ using Member = std::pair<std::string, Json>;
 // Eight bytes at `p` hold nothing but string text: no '"', '\', control character or non-ASCII.
 bool eightPlain(const char* p)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighs = 0x8080808080808080ULL;
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const auto hasZeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighs;
-    return ((word & kHighs) | below0x20 | hasZeroByte(word ^ (kOnes * '"')) |
-            hasZeroByte(word ^ (kOnes * '\\'))) == 0;
+    const uint64_t word = detail::loadEight(p);
+    return (word & detail::kHighBits) == 0 && !detail::anyEscaped(word);
 }
 
 bool isPlain(uint8_t c)

@@ -1,8 +1,8 @@
 // The two JSON text forms of Json.h, written as JavaScript's JSON.stringify writes them: the
 // stored document and backup file must stay byte-identical to what a web client writes.
 #include "text/Json.h"
+#include "text/detail/JsonEscape.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,59 +13,11 @@ namespace clavora::engine {
 
 namespace {
 
-constexpr std::array<bool, 256> makeEscapeTable()
-{
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[size_t(c)] = true;
-    table[uint8_t('"')] = true;
-    table[uint8_t('\\')] = true;
-    return table;
-}
-
-constexpr std::array<bool, 256> kNeedsEscape = makeEscapeTable();
-
 void appendString(std::string& out, const std::string& text)
 {
     out += '"';
-    const char* run = text.data();
-    const char* end = run + text.size();
-    for (const char* p = run; p < end; ++p) {
-        if (!kNeedsEscape[uint8_t(*p)])
-            continue;
-        out.append(run, size_t(p - run));
-        run = p + 1;
-        switch (*p) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            constexpr char kHex[] = "0123456789abcdef";
-            const auto c = uint8_t(*p);
-            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            out.append(escape, sizeof escape);
-        }
-        }
-    }
-    out.append(run, size_t(end - run));
+    detail::appendEscaped(text,
+                          [&out](const char* bytes, size_t size) { out.append(bytes, size); });
     out += '"';
 }
 
