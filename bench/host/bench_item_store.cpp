@@ -1,10 +1,10 @@
 // The host's item store with a vault-sized value, directly and through the command bridge.
+#include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FileIo.h"
 #include "ItemStore.h"
 #include "TemporaryHome.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 using namespace clavora::host;
@@ -76,9 +76,5 @@ BENCHMARK(BM_BridgeRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, BenchApp::Core);
 }

@@ -4,6 +4,7 @@
 // ms timer while an animation keeps the window drawing. The target is a stall under 50 ms.
 // Argument: how many 1 MiB files the vault already holds.
 #include "AppServices.h"
+#include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FilesPanel.h"
 #include "PrivateFileRecord.h"
@@ -14,11 +15,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -229,14 +228,5 @@ BENCHMARK(BM_AddOneMebibyteFile)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, BenchApp::Gui);
 }

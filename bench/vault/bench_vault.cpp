@@ -1,6 +1,7 @@
 // Unlock and save of a large vault (10,000 entries and three 1 MiB files) through the three
 // real stores in a temporary folder, beside the costs they are measured against: one key
 // derivation, and encoding + sealing + writing the sealed text once to a file with a flush.
+#include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FileIo.h"
 #include "TemporaryHome.h"
@@ -10,7 +11,6 @@
 #include "text/Uuid.h"
 #include "vault/VaultOperations.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 using namespace clavora::engine;
@@ -193,9 +193,5 @@ BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, BenchApp::Core);
 }

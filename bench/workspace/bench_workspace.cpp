@@ -3,6 +3,7 @@
 // rows and the audit figures when the workspace opens, and the whole workspace screen opening
 // over an unlocked vault of that size. Memory held by the rows is reported as counters.
 #include "AppServices.h"
+#include "BenchMain.h"
 #include "CommandBridge.h"
 #include "EntryListModel.h"
 #include "EntryRecord.h"
@@ -12,11 +13,9 @@
 #include "vault/VaultController.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <benchmark/benchmark.h>
@@ -251,18 +250,11 @@ BENCHMARK(BM_OpenWorkspaceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // The engine's list of entries itself, for scale.
-    const double before = residentBytes();
-    sharedEntries();
-    qInfo("100,000 entries as JSON in memory: %.1f MB resident", (residentBytes() - before) / 1e6);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, BenchApp::Gui, [] {
+        // The engine's list of entries itself, for scale.
+        const double before = residentBytes();
+        sharedEntries();
+        qInfo("100,000 entries as JSON in memory: %.1f MB resident",
+              (residentBytes() - before) / 1e6);
+    });
 }

@@ -1,0 +1,41 @@
+#include "QuickTestSetup.h"
+
+#include "storage/RedundantStore.h"
+
+#include <QQmlEngine>
+
+using namespace clavora;
+
+void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
+{
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestSupport", m_testSupport);
+}
+
+void QuickTestSetup::cleanupTestCase()
+{
+    // The services refer to the controller: they go first.
+    m_services.reset();
+    m_vault.reset();
+}
+
+void QuickTestSetup::openBridge(std::function<void(const QUrl&)> recordLink)
+{
+    m_bridge.emplace([recordLink = std::move(recordLink)](const QUrl& url) {
+        recordLink(url);
+        return true;
+    });
+}
+
+std::unique_ptr<engine::VaultController> QuickTestSetup::openVault() const
+{
+    return std::make_unique<engine::VaultController>(
+        engine::RedundantStore::openDefault(m_bridge->invoker()));
+}
+
+void QuickTestSetup::startServices(std::unique_ptr<engine::VaultController> vault, QObject* support)
+{
+    m_vault = std::move(vault);
+    m_testSupport = support;
+    m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge->invoker());
+}
