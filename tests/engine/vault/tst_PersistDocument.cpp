@@ -70,6 +70,12 @@ private slots:
             return;
         }
         QVERIFY(saved);
+        // Salt, IV, sealed data, in that order, although the document is sealed meanwhile.
+        QStringList hostSaves = stores.budget->journal().sliced(writesBefore);
+        hostSaves.removeIf([](const QString& write) { return !write.startsWith(u"host save "); });
+        QCOMPARE(hostSaves,
+                 (QStringList{"host save " + keys::vaultSalt, "host save " + keys::vaultIv,
+                              "host save " + keys::vaultData}));
         QCOMPARE(documentJson(session.value()->document), documentJson(documentWith("après")));
         const auto after = store->readVaultRecord().value();
         QVERIFY(after);
