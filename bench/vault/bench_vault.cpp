@@ -166,7 +166,9 @@ BENCHMARK(BM_UnlockParts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor a save is compared with: encode, seal, and one flushed file write.
+// The floor a save is compared with: encode, seal, and one flushed file write of the sealed
+// text, converted to UTF-8 on its way to the file as the item store writes it (a whole UTF-8
+// copy first would cost this machine more in fresh pages than the write itself).
 void BM_EncodeSealWriteOnce(benchmark::State& state)
 {
     auto& v = vault();
@@ -174,7 +176,7 @@ void BM_EncodeSealWriteOnce(benchmark::State& state)
     for (auto _ : state) {
         const std::string text = documentJson(v.document);
         auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
-        if (clavora::host::replaceFileAtomically(file, sealed->encryptedData.toUtf8()))
+        if (clavora::host::replaceFileAtomically(file, QStringView(sealed->encryptedData)))
             state.SkipWithError("write failed");
     }
 }
