@@ -112,6 +112,12 @@ using UndoEntries = QList<UndoEntry>;
 // From this length on, the last value of a group is recorded by reference when it can be.
 constexpr qsizetype kReferencedLength = qsizetype(1) << 16;
 
+// Whether a store's answer is a value other than `value`.
+bool servesOther(const std::optional<QString>& held, const QString& value)
+{
+    return held && *held != value;
+}
+
 // Runs the task on a thread of its own, or, when no thread can be had, on the calling thread
 // once its result is asked for.
 template <typename Task> auto startBeside(Task task)
@@ -263,11 +269,19 @@ Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 
     // A store that did not take the new value must not keep serving its older one ahead of a
     // store that did: drop it there. After a total failure the older values stay, since they
-    // are then the best there is.
-    if (!hostHolds)
-        removeHostItem(key);
-    if (!indexed && m_indexed)
-        removeIndexedItem(key);
+    // are then the best there is. Should the drop fail too while the store still serves another
+    // value, readers would not get this one back: the write has not been done.
+    const bool hostStale =
+        !hostHolds && !removeHostItem(key) && servesOther(readHostItem(key), value);
+    bool indexedStale = false;
+    if (!indexed && m_indexed && !removeIndexedItem(key)) {
+        const auto held = readIndexedItem(key);
+        indexedStale = held && servesOther(held.value(), value);
+    }
+    // The item store is read first; IndexedDB comes before local storage only.
+    if (hostStale || (indexedStale && !hostHolds))
+        return failure(
+            QStringLiteral("Sauvegarde de %1 masquée par une valeur plus ancienne").arg(key));
     return {};
 }
 

@@ -340,6 +340,75 @@ private slots:
         QVERIFY(!localOnly || *localOnly == QStringLiteral("bmV3"));
     }
 
+    // When a store that refused the new value cannot drop its older one either and still serves
+    // it ahead of every store that took the new one, readers would get the older value: the
+    // write fails. A store that serves nothing at all is no such risk.
+    void storeStuckOnTheOlderValue_data()
+    {
+        QTest::addColumn<bool>("hostRefuses"); // saves and removals
+        QTest::addColumn<bool>("hostUnreadable");
+        QTest::addColumn<bool>("indexedRefuses"); // puts and removals
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("item store stuck") << true << false << false << false;
+        QTest::newRow("item store unreachable") << true << true << false << true;
+        QTest::newRow("IndexedDB stuck behind the item store") << false << false << true << true;
+        QTest::newRow("IndexedDB stuck, item store unreachable") << true << true << true << false;
+    }
+    void storeStuckOnTheOlderValue()
+    {
+        QFETCH(bool, hostRefuses);
+        QFETCH(bool, hostUnreadable);
+        QFETCH(bool, indexedRefuses);
+        QFETCH(bool, saved);
+        TemporaryHome home;
+        FakeStores stores;
+        auto store = stores.open();
+        QVERIFY(store->saveItem(keys::vaultIv, QStringLiteral("b2xk")).ok());
+        if (hostRefuses) {
+            stores.host->saveAnswer = FakeHost::SaveAnswer::Reject;
+            stores.host->rejectRemove = true;
+        }
+        stores.host->rejectRead = hostUnreadable;
+        stores.indexed->refusePut = indexedRefuses;
+        stores.indexed->refuseRemove = indexedRefuses;
+
+        const Result<void> result = store->saveItem(keys::vaultIv, QStringLiteral("bmV3"));
+
+        QCOMPARE(result.ok(), saved);
+        if (saved) {
+            QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("bmV3"));
+        } else {
+            QCOMPARE(
+                result.error().message,
+                QStringLiteral("Sauvegarde de pw_vault_iv masquée par une valeur plus ancienne"));
+            QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("b2xk"));
+        }
+    }
+
+    // A read-only item store: every group write fails and rolls back, so the record readers
+    // see stays whole (the older one) instead of being reported saved and never read back.
+    void readOnlyItemStoreFailsGroupWrites()
+    {
+        TemporaryHome home;
+        FakeStores stores;
+        auto store = stores.open();
+        const VaultRecord before{sampleText(1000), QStringLiteral("U0FMVDA="),
+                                 QStringLiteral("SVYw")};
+        QVERIFY(store->writeVaultRecord(before).ok());
+        stores.host->saveAnswer = FakeHost::SaveAnswer::Reject;
+        stores.host->rejectRemove = true;
+
+        QVERIFY(
+            !store->writeVaultRecord({sampleText(1000, u'b'), before.salt, QStringLiteral("SVYx")})
+                 .ok());
+
+        QVERIFY(!QFile::exists(pendingWritePath()));
+        const auto record = store->readVaultRecord().value();
+        QVERIFY(record);
+        QCOMPARE(record->encryptedData, before.encryptedData);
+        QCOMPARE(record->iv, before.iv);
+    }
+
     void readPrecedence_data()
     {
         QTest::addColumn<QString>("key");
