@@ -4,8 +4,6 @@
 #include "crypto/SecretBytes.h"
 #include "text/Utf8.h"
 
-#include <QStringEncoder>
-#include <array>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -33,22 +31,12 @@ QString digestText(QStringView text)
 
 QByteArray sha256OfUtf8(QStringView text)
 {
-    constexpr qsizetype kSlice = 8192;
-    std::array<char, 3 * kSlice + 16> utf8;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                     &EVP_MD_CTX_free);
     bool ok = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
-    while (ok && !text.isEmpty()) {
-        qsizetype length = std::min(kSlice, text.size());
-        // A pair of surrogates stays whole, so that no slice ends in half of one.
-        if (length < text.size() && text[length - 1].isHighSurrogate() &&
-            text[length].isLowSurrogate())
-            --length;
-        const char* end = encoder.appendToBuffer(utf8.data(), text.first(length));
-        ok = EVP_DigestUpdate(context.get(), utf8.data(), size_t(end - utf8.data())) == 1;
-        text = text.sliced(length);
-    }
+    ok = ok && forEachUtf8Slice(text, [&](QByteArrayView utf8) {
+             return EVP_DigestUpdate(context.get(), utf8.data(), size_t(utf8.size())) == 1;
+         });
     QByteArray digest(32, Qt::Uninitialized);
     unsigned int length = 0;
     // Cannot fail for SHA-256 from the default provider short of memory exhaustion.

@@ -9,14 +9,13 @@
 #include "storage/StorageKeys.h"
 #include "storage/StoragePaths.h"
 #include "text/Json.h"
+#include "text/Utf8.h"
 #include "text/detail/JsonEscape.h"
 
 #include <QFile>
 #include <QMap>
-#include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -134,22 +133,14 @@ template <typename Task> auto startBeside(Task task)
 // the engine.
 void writeJsonString(clavora::host::AtomicFileWriter& file, QStringView text)
 {
-    constexpr qsizetype kSlice = 4096;
-    std::array<char, 3 * kSlice + 16> utf8;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     file.write("\"");
-    while (!text.isEmpty()) {
-        qsizetype length = std::min(kSlice, text.size());
-        if (length < text.size() && text[length - 1].isHighSurrogate() &&
-            text[length].isLowSurrogate())
-            --length;
-        const char* end = encoder.appendToBuffer(utf8.data(), text.first(length));
-        text = text.sliced(length);
-        detail::appendEscaped(std::string_view(utf8.data(), size_t(end - utf8.data())),
+    forEachUtf8Slice(text, [&file](QByteArrayView utf8) {
+        detail::appendEscaped(std::string_view(utf8.data(), size_t(utf8.size())),
                               [&file](const char* bytes, size_t size) {
                                   file.write(QByteArrayView(bytes, qsizetype(size)));
                               });
-    }
+        return true;
+    });
     file.write("\"");
 }
 
