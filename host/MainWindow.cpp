@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppSettings.h"
+#include "OfflineNetworkAccess.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -37,6 +38,7 @@ void configureApplication()
 
 QQuickWindow* createMainWindow(QQmlApplicationEngine& engine)
 {
+    ui::denyNetworkAccess(engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Clavora/page/Main.qml")));
     if (engine.rootObjects().isEmpty())

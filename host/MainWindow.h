@@ -13,9 +13,9 @@ QIcon applicationIcon();
 // right after the QGuiApplication exists.
 void configureApplication();
 
-// Loads the embedded root page and gives its window the fixed settings: title, inner size,
-// minimum size and icon. The window is placed by the system. Returns null when the page or its
-// window cannot be created.
+// Denies the engine any network access, loads the embedded root page and gives its window the
+// fixed settings: title, inner size, minimum size and icon. The window is placed by the system.
+// Returns null when the page or its window cannot be created.
 QQuickWindow* createMainWindow(QQmlApplicationEngine& engine);
 
 } // namespace clavora::host

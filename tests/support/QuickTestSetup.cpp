@@ -1,5 +1,6 @@
 #include "QuickTestSetup.h"
 
+#include "OfflineNetworkAccess.h"
 #include "storage/RedundantStore.h"
 
 #include <QQmlEngine>
@@ -8,6 +9,8 @@ using namespace clavora;
 
 void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
+    // As in the program: the screens under test have no network access.
+    ui::denyNetworkAccess(*engine);
     engine->addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestSupport", m_testSupport);
 }

@@ -89,6 +89,7 @@ Button {
         // Not elided: every label fits the card, whose width does not depend on the window's.
         Text {
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: button.textColor
         }

@@ -10,5 +10,6 @@ Text {
     font.letterSpacing: 0.5
     color: Theme.neutral
     wrapMode: Text.Wrap
+    textFormat: Text.PlainText
     Accessible.ignored: true
 }

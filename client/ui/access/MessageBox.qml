@@ -20,6 +20,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 12
         text: box.text
+        textFormat: Text.PlainText
         color: Theme.errorDark
         font.family: Theme.fontFamily
         font.pixelSize: 13

@@ -31,6 +31,7 @@ ComboBox {
         leftPadding: 0
         rightPadding: 0
         text: picker.displayText
+        textFormat: Text.PlainText
         font: picker.font
         color: Theme.neutralDark
         verticalAlignment: Text.AlignVCenter
@@ -53,6 +54,7 @@ ComboBox {
         Accessible.name: modelData
         contentItem: Text {
             text: option.modelData
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: picker.currentIndex === option.index ? Font.DemiBold : Font.Normal

@@ -66,6 +66,7 @@ CardFrame {
                 anchors.centerIn: parent
                 width: parent.width - 40
                 text: card.vm.recoveredPassword
+                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: false
                 selectByKeyboard: true

@@ -169,6 +169,7 @@ Item {
                     id: notesField
                     objectName: "notesField"
                     text: view.editor.notes
+                    textFormat: TextEdit.PlainText
                     placeholderText: "Informations supplémentaires..."
                     wrapMode: TextEdit.Wrap
                     leftPadding: 14

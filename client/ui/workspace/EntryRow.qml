@@ -57,6 +57,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: row.initial
+                textFormat: Text.PlainText
                 color: Theme.primary
                 font.family: Theme.fontFamily
                 font.pixelSize: 17

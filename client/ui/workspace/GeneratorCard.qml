@@ -94,6 +94,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 14
                 text: card.generator.password
+                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: false
                 wrapMode: TextEdit.WrapAnywhere

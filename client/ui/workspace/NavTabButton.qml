@@ -46,6 +46,7 @@ AbstractButton {
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             text: tab.text
+            textFormat: Text.PlainText
             color: tab.selected ? Theme.primary : Theme.neutralStrong
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
@@ -68,6 +69,7 @@ AbstractButton {
                 objectName: "badgeText"
                 anchors.centerIn: parent
                 text: tab.badge
+                textFormat: Text.PlainText
                 color: tab.selected ? "white" : Theme.neutral
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall

@@ -104,6 +104,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, button.availableWidth - parent.parent.markWidth))
                 text: button.text
+                textFormat: Text.PlainText
                 font: button.font
                 color: button.textColor
                 elide: Text.ElideRight

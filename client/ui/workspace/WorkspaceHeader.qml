@@ -118,6 +118,7 @@ Panel {
             // Takes no room while empty.
             visible: header.showSaveStatus && text !== ""
             text: header.vm.saveStatus.text
+            textFormat: Text.PlainText
             color: header.vm.saveStatus.failed ? Theme.error : Theme.success
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSmall

@@ -67,6 +67,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.width - mark.width - row.spacing
                 text: button.text
+                textFormat: Text.PlainText
                 font: button.font
                 color: "white"
                 wrapMode: Text.Wrap
