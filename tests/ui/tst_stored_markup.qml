@@ -97,6 +97,11 @@ TestCase {
     }
 
     function test_2_entryInTheListAndTheEditor() {
+        // Back to the unlock form, wherever the recovery stopped.
+        for (const name of ["backToLoginButton", "cancelRecoveryButton"]) {
+            if (app.has(name))
+                app.click(name);
+        }
         app.retype("passwordField", stored("master"));
         app.click("submitPasswordButton");
         tryVerify(() => app.has("workspaceScreen"), 20000, "the workspace opens");
