@@ -18,7 +18,8 @@ QString schemeName(const QUrl& url)
 {
     static const QStringList known = {QStringLiteral("http"), QStringLiteral("https"),
                                       QStringLiteral("ftp"),  QStringLiteral("data"),
-                                      QStringLiteral("ws"),   QStringLiteral("wss")};
+                                      QStringLiteral("ws"),   QStringLiteral("wss"),
+                                      QStringLiteral("file")};
     const QString scheme = url.scheme().toLower();
     return known.contains(scheme) ? scheme : QStringLiteral("(other)");
 }
@@ -61,7 +62,9 @@ protected:
                                  QIODevice* outgoingData) override
     {
         const QUrl& url = request.url();
-        if (url.scheme() == u"qrc" || url.isLocalFile())
+        // A file address naming a host is a share on another machine (UNC on Windows).
+        const bool localFile = url.isLocalFile() && url.host().isEmpty();
+        if (url.scheme() == u"qrc" || localFile)
             return QNetworkAccessManager::createRequest(operation, request, outgoingData);
         qCWarning(lcNetwork).noquote() << "refused a network request, scheme" << schemeName(url);
         return new RefusedReply(operation, request, this);

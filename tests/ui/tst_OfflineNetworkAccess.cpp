@@ -48,6 +48,8 @@ private slots:
                              << QStringLiteral("ftp");
         QTest::newRow("data") << QStringLiteral("data:text/plain,stored-value")
                               << QStringLiteral("data");
+        QTest::newRow("file on another machine")
+            << QStringLiteral("file://stored-value/share/stored-value") << QStringLiteral("file");
         QTest::newRow("unknown scheme")
             << QStringLiteral("stored-value:stored-value") << QStringLiteral("(other)");
     }
