@@ -183,6 +183,18 @@ Item {
                     selectedTextColor: Theme.neutralDark
                     selectByMouse: true
                     Accessible.name: "Notes"
+                    // Tab and Shift+Tab move on, as in every other field; Ctrl+Tab types a tab.
+                    Keys.onTabPressed: function (event) {
+                        if (event.modifiers & Qt.ControlModifier) {
+                            notesField.remove(notesField.selectionStart, notesField.selectionEnd);
+                            notesField.insert(notesField.cursorPosition, "\t");
+                        } else {
+                            notesField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                        }
+                    }
+                    Keys.onBacktabPressed: {
+                        notesField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                    }
                     onTextChanged: if (text !== view.editor.notes) view.editor.notes = text
                     background: Rectangle {
                         radius: Theme.radiusControl
