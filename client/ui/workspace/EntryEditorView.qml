@@ -18,6 +18,27 @@ Item {
 
     Component.onCompleted: focusFirstField()
 
+    // The control that takes the keyboard is scrolled into sight, footer buttons included.
+    function revealFocused() {
+        const focused = view.Window.activeFocusItem;
+        let inForm = false;
+        for (let up = focused; up && !inForm; up = up.parent)
+            inForm = up === form;
+        if (!inForm)
+            return;
+        const top = focused.mapToItem(flick.contentItem, 0, 0).y;
+        const bottom = top + focused.height;
+        const maxY = Math.max(0, flick.contentHeight - flick.height);
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 12);
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(maxY, bottom - flick.height + 12);
+    }
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged() { view.revealFocused(); }
+    }
+
     Connections {
         target: view.editor
         function onFilled() { view.focusFirstField(); }

@@ -103,7 +103,10 @@ Item {
                 font.family: Theme.monoFamily
                 font.pixelSize: 17
                 font.weight: Font.Bold
-                Accessible.role: Accessible.StaticText
+                // A read-only text field to screen readers, so that they give its value: the
+                // password itself, under its name.
+                Accessible.role: Accessible.EditableText
+                Accessible.readOnly: true
                 Accessible.name: "Mot de passe généré"
                 TapHandler {
                     onTapped: {

@@ -248,8 +248,8 @@ void WorkspaceViewModel::exportBackup()
         // A backup that cannot be produced is simply not offered.
         if (text.typeId() != QMetaType::QString || !m_vault)
             return;
-        m_backupDownload = Downloads::instance()->offer(m_vault->backupFileName(),
-                                                        kBackupMediaType, text.toString().toUtf8());
+        m_backupDownload = Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
+                                                        text.toString().toUtf8());
     });
 }
 

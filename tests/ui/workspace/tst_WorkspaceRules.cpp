@@ -155,8 +155,8 @@ private slots:
         QList<qint64> fired(delays.size(), -1);
         clock.start();
         for (qsizetype i = 0; i < delays.size(); ++i) {
-            clavora::ui::Scheduler::system()->after(delays[i], &context,
-                                                    [&fired, &clock, i] { fired[i] = clock.elapsed(); });
+            clavora::ui::Scheduler::system()->after(
+                delays[i], &context, [&fired, &clock, i] { fired[i] = clock.elapsed(); });
         }
         QTRY_VERIFY_WITH_TIMEOUT(!fired.contains(-1), 5000);
         for (qsizetype i = 0; i < delays.size(); ++i) {
