@@ -19,6 +19,9 @@ TestCase {
         id: app
         test: test
     }
+    FontMetrics {
+        id: metrics
+    }
 
     function initTestCase() {
         TestSupport.activateAccessibility();
@@ -40,13 +43,20 @@ TestCase {
     }
 
     // Tab (or Shift+Tab) until the named control has the focus: what a person does to reach it.
-    function tabTo(name, backwards) {
-        for (let presses = 0; presses < 60; ++presses) {
-            if (focused(name))
-                return;
+    // `target` is an object name or an item.
+    function tabTo(target, backwards) {
+        const reached = typeof target === "string" ? () => focused(target)
+                                                   : () => target.activeFocus;
+        for (let presses = 0; presses < 60 && !reached(); ++presses)
             keyClick(Qt.Key_Tab, backwards ? Qt.ShiftModifier : Qt.NoModifier);
-        }
-        verify(focused(name), name + " is never reached with " + (backwards ? "Shift+Tab" : "Tab"));
+        verify(reached(), target + " is never reached with " + (backwards ? "Shift+Tab" : "Tab"));
+    }
+
+    // A control of the list's row `index`.
+    function rowPart(index, name) {
+        const row = rows().itemAtIndex(index);
+        verify(row, "no row " + index);
+        return findChild(row, name);
     }
 
     // Every shown control of the window has a name, with no stray space.
@@ -103,7 +113,7 @@ TestCase {
         addEntry("github.com", "ana", "gh-secret-1");
         // The keyboard is back in the list, on nothing hidden.
         tryVerify(() => rows().count === 1, 30000);
-        tryVerify(() => app.item("rowCheck").activeFocus, 2000, "the new row has the keyboard");
+        tryVerify(() => rowPart(0, "rowCheck").activeFocus, 2000, "the new row has the keyboard");
         checkNames("list with one entry");
 
         keyClick(Qt.Key_N, Qt.ControlModifier);
@@ -133,9 +143,9 @@ TestCase {
 
     function test_3_tickUntickAndBulkDelete() {
         const entries = workspace().viewModel.entries;
-        rows().focusRow(0);
+        // After a new entry is saved, the keyboard is on the first row.
         const first = rows().itemAtIndex(0);
-        verify(findChild(first, "rowCheck").activeFocus);
+        tryVerify(() => findChild(first, "rowCheck").activeFocus, 2000, "row 1 has the keyboard");
         // Down and Up move between the rows' tick boxes.
         keyClick(Qt.Key_Down);
         verify(findChild(rows().itemAtIndex(1), "rowCheck").activeFocus, "Down reaches row 2");
@@ -182,6 +192,11 @@ TestCase {
         verify(!generator.digits);
         verify(!app.item("digitsCheck").checked);
         verify(/^[A-Za-z]+$/.test(generator.password), "letters only: " + generator.password);
+        // Drawn in the fixed-pitch face: every character as wide as any other.
+        const shown = app.item("generatedPassword");
+        compare(shown.font.family, MonospaceFont.family);
+        metrics.font = shown.font;
+        compare(metrics.advanceWidth("iiii"), metrics.advanceWidth("WWWW"));
         // The generated password is read out as its value.
         compare(TestSupport.accessibleValue(app.item("generatedPassword")), generator.password);
         checkNames("generator");
@@ -201,8 +216,7 @@ TestCase {
     }
 
     function test_5_editNotesAndLock() {
-        rows().focusRow(0);
-        tabTo("rowText");
+        tabTo(rowPart(0, "rowText"));
         keyClick(Qt.Key_Return);
         tryVerify(() => focused("siteField"), 2000, "the editor opens on the entry");
         tabTo("notesField");
@@ -213,9 +227,8 @@ TestCase {
         tabTo("saveButton");
         keyClick(Qt.Key_Return);
         tryVerify(() => !app.has("editorView"), 30000, "the editor closes on save");
-        tryVerify(() => findChild(rows().itemAtIndex(0), "rowText").activeFocus
-                        || findChild(rows().itemAtIndex(0), "rowCheck").activeFocus,
-                  2000, "the edited row has the keyboard back");
+        tryVerify(() => rowPart(0, "rowCheck").activeFocus, 2000,
+                  "the edited row has the keyboard back");
 
         // The other screens of the workspace, for their names.
         keyClick(Qt.Key_L, Qt.ControlModifier);

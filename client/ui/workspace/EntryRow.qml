@@ -38,6 +38,13 @@ Item {
 
     implicitHeight: 68
 
+    // A row put aside for reuse stays in the item tree, hidden: disabled there, so that Tab
+    // never lands on it.
+    property bool pooled: false
+    enabled: !pooled
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
     // Up and Down move between rows, onto the first control of the next or previous one.
     Keys.onUpPressed: function (event) {
         event.accepted = row.ListView.view !== null && row.ListView.view.focusRow(row.index - 1);
