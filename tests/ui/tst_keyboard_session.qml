@@ -75,7 +75,16 @@ TestCase {
     function test_1_createThenUnlock() {
         tryVerify(() => focused("passwordField"), 2000, "the password field has the keyboard");
         checkNames("creation step 1");
+        // The password fields by name, as the platform bridge reads them; never their text.
+        compare(TestSupport.accessibleName(app.item("passwordField")), "Mot de passe maître");
+        compare(TestSupport.accessibleName(app.item("confirmationField")),
+                "Confirmer le mot de passe");
         typeKeys(test.masterPassword);
+        // Qt 6.4 hands a masked field's text in clear as its accessible value: known, not
+        // yet mended (it needs an accessibility factory of the program's own).
+        const readOut = TestSupport.accessibleValue(app.item("passwordField"));
+        expectFailContinue("", "Qt 6.4 gives a password field's text as its accessible value");
+        verify(readOut.indexOf(test.masterPassword) < 0, "the masked password is not read out");
         tabTo("confirmationField");
         typeKeys(test.masterPassword);
         keyClick(Qt.Key_Return);
