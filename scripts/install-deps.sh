@@ -11,6 +11,8 @@ packages=(
     qml6-module-qt5compat-graphicaleffects qml6-module-qttest
     libssl-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libbenchmark-dev
     fonts-inter fonts-dejavu-core
+    # CJK and colour emoji in entries (the lighter CJK face: 5 MB against 91 MB for Noto CJK).
+    fonts-wqy-microhei fonts-noto-color-emoji
     xvfb xauth x11-apps libgl1-mesa-dri imagemagick
     nodejs
 )

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Clavora
 
 // The one place for the look: colours, radii, fonts, spacing and the layout breakpoints.
 // Colours are sRGB renderings of the palette's oklch values (gamut-clipped): primary
@@ -65,7 +66,8 @@ QtObject {
     readonly property int buttonHeight: 50
 
     readonly property string fontFamily: "Inter"
-    readonly property string monoFamily: "DejaVu Sans Mono"
+    // Fixed-pitch on every system (see MonospaceFont).
+    readonly property string monoFamily: MonospaceFont.family
     readonly property int fontTiny: 10
     readonly property int fontSmall: 12
     readonly property int fontLabel: 11

@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 
+#include "AccessibleNames.h"
 #include "FileDialogs.h"
 #include "QuickKeys.h"
 
@@ -28,6 +29,31 @@ bool AccessTestSupport::type(QQuickItem* item, const QString& text)
 bool AccessTestSupport::press(QQuickItem* item, int key)
 {
     return pressKey(item, key);
+}
+
+void AccessTestSupport::activateAccessibility()
+{
+    ::activateAccessibility();
+}
+
+QStringList AccessTestSupport::badlyNamedControls(QQuickItem* anyItem) const
+{
+    return ::badlyNamedControls(anyItem);
+}
+
+QString AccessTestSupport::accessibleName(QQuickItem* item) const
+{
+    return ::accessibleName(item);
+}
+
+QString AccessTestSupport::accessibleValue(QQuickItem* item) const
+{
+    return ::accessibleValue(item);
+}
+
+QVariantList AccessTestSupport::storedEntries(const QString& password) const
+{
+    return m_readStored ? m_readStored(password) : QVariantList();
 }
 
 void AccessTestSupport::answerNextDialog(const QUrl& file)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariantList>
+#include <functional>
 
 class QQuickItem;
 
@@ -29,6 +31,18 @@ public:
     Q_INVOKABLE bool type(QQuickItem* item, const QString& text);
     // A key press and release in the item, after giving it the keyboard focus.
     Q_INVOKABLE bool press(QQuickItem* item, int key);
+
+    // What a screen reader gets, through Qt's accessibility interfaces (see AccessibleNames.h).
+    Q_INVOKABLE void activateAccessibility();
+    Q_INVOKABLE QStringList badlyNamedControls(QQuickItem* anyItem) const;
+    Q_INVOKABLE QString accessibleName(QQuickItem* item) const;
+    Q_INVOKABLE QString accessibleValue(QQuickItem* item) const;
+
+    // The entries of the vault as stored, read by a controller of its own that unlocks the
+    // stores with `password`; an empty list when it cannot.
+    Q_INVOKABLE QVariantList storedEntries(const QString& password) const;
+    using StoredEntriesReader = std::function<QVariantList(const QString& password)>;
+    void setStoredEntriesReader(StoredEntriesReader reader) { m_readStored = std::move(reader); }
 
     // The next file-open dialog answers this file; an empty URL cancels it.
     Q_INVOKABLE void answerNextDialog(const QUrl& file);
@@ -57,4 +71,5 @@ private:
     QStringList m_dialogFilters;
     QStringList m_openedLinks;
     QUrl m_validBackup;
+    StoredEntriesReader m_readStored;
 };

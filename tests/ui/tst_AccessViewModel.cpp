@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <utility>
 
 using clavora::ui::AccessEngine;
@@ -317,6 +320,11 @@ private slots:
         QCOMPARE(vm->password(), QStringLiteral("tapé avant"));
         QCOMPARE(vm->confirmation(), QStringLiteral("tapé"));
         QVERIFY(vm->guideOpen());
+        // The creation guide stays the creation's: the unlock form opens its own only when
+        // "Continuer avec Google" is pressed there.
+        QVERIFY(!vm->unlockGuideOpen());
+        vm->openUnlockGuide();
+        QVERIFY(vm->unlockGuideOpen());
     }
 
     void unlock()
@@ -547,13 +555,33 @@ private slots:
         QCOMPARE(vm->password(), QStringLiteral("tapé"));
     }
 
+    void restoreAnswerAfterTheScreenWent_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("refused") << false;
+        QTest::newRow("accepted") << true;
+    }
+
+    // The engine answers a restore after the screen has gone (an unlock finished meanwhile).
+    // The screen lives in a buffer that is scribbled over once it is destroyed, so that an
+    // answer reaching it anyway crashes here instead of passing by luck.
     void restoreAnswerAfterTheScreenWent()
     {
-        vm->restoreFromBackup(QStringLiteral("text"));
-        delete vm;
-        vm = nullptr;
-        engine->answerImport(false); // must not touch the screen that is gone
-        vm = new AccessViewModel;
+        QFETCH(bool, accepted);
+        alignas(AccessViewModel) std::byte storage[sizeof(AccessViewModel)];
+        auto* gone = new (storage) AccessViewModel;
+        gone->setEngine(engine);
+        gone->restoreFromBackup(QStringLiteral("texte"));
+        QCOMPARE(engine->calls.size(), 1);
+        QCOMPARE(engine->calls[0].operation, QStringLiteral("import"));
+        QVERIFY(engine->pendingImport);
+        gone->~AccessViewModel();
+        std::memset(storage, 0xA5, sizeof storage);
+
+        engine->answerImport(accepted);
+        QVERIFY(!engine->pendingImport);
+        // The screen in place now shows nothing of it.
+        QCOMPARE(vm->screenMessage(), QString());
     }
 
     void restoreFromChosenFiles()

@@ -62,6 +62,16 @@ public slots:
                         {QStringLiteral("Éléonore"), QStringLiteral("Saint-Étienne")});
         }
 
+        m_support->setStoredEntriesReader([this](const QString& password) {
+            auto reader = openVault();
+            reader->start(std::chrono::seconds(5));
+            QSignalSpy unlocked(reader.get(), &engine::VaultController::unlockedChanged);
+            reader->onLogin(password);
+            if (!reader->isUnlocked() && !unlocked.wait(60000))
+                return QVariantList();
+            return reader->isUnlocked() ? reader->entries() : QVariantList();
+        });
+
         auto vault = openVault();
         vault->start(std::chrono::seconds(5));
         startServices(std::move(vault), m_support.get());

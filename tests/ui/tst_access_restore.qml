@@ -34,6 +34,9 @@ TestCase {
     function test_1_refusedAndUnreadableFiles() {
         compare(app.vm().view, AccessViewModel.CreationStep1);
         app.retype("passwordField", "tapé avant");
+        // The creation's guide, opened here, must not follow the restore into the unlock form.
+        app.click("howToImportButton");
+        verify(app.vm().guideOpen);
 
         chooseBackup(TestSupport.writeFile("pas-une-sauvegarde.json", "{\"format\": \"autre\"}"));
         tryCompare(app.item("messageBox"), "text", "Fichier de sauvegarde invalide ou corrompu.");
@@ -55,6 +58,7 @@ TestCase {
         tryCompare(app.vm(), "view", AccessViewModel.Unlock, 20000);
         verify(!app.has("googleMigrationBox"));
         verify(!app.has("confirmationField"));
+        verify(!app.has("unlockGoogleGuide"), "the unlock form shows no guide of its own");
         compare(app.item("passwordField").text, "tapé avant!");
         // The questions of the restored vault are offered for recovery.
         verify(app.has("forgotPasswordButton"));

@@ -341,6 +341,14 @@ void AccessViewModel::openGuide()
     emit guideOpenChanged();
 }
 
+void AccessViewModel::openUnlockGuide()
+{
+    if (m_unlockGuideOpen)
+        return;
+    m_unlockGuideOpen = true;
+    emit guideOpenChanged();
+}
+
 void AccessViewModel::chooseBackupFile()
 {
     FileDialogs* dialogs = FileDialogs::instance();

@@ -43,6 +43,7 @@ class AccessViewModel : public QObject {
     Q_PROPERTY(
         bool passwordShown READ passwordShown WRITE setPasswordShown NOTIFY passwordShownChanged)
     Q_PROPERTY(bool guideOpen READ guideOpen NOTIFY guideOpenChanged)
+    Q_PROPERTY(bool unlockGuideOpen READ unlockGuideOpen NOTIFY guideOpenChanged)
     Q_PROPERTY(int creationStep READ creationStep NOTIFY creationStepChanged)
     Q_PROPERTY(QString question1 READ question1 WRITE setQuestion1 NOTIFY question1Changed)
     Q_PROPERTY(QString answer1 READ answer1 WRITE setAnswer1 NOTIFY answer1Changed)
@@ -88,6 +89,7 @@ public:
     bool passwordShown() const { return m_passwordShown; }
     void setPasswordShown(bool shown);
     bool guideOpen() const { return m_guideOpen; }
+    bool unlockGuideOpen() const { return m_unlockGuideOpen; }
     int creationStep() const { return m_creationStep; }
     QString question1() const { return m_question1; }
     void setQuestion1(const QString& question);
@@ -126,6 +128,9 @@ public:
     Q_INVOKABLE void togglePasswordShown();
     // "Comment importer ?" and "Continuer avec Google".
     Q_INVOKABLE void openGuide();
+    // "Continuer avec Google" in the unlock form: a guide of its own, so that one opened in
+    // creation step 1 does not follow a restore into the unlock form.
+    Q_INVOKABLE void openUnlockGuide();
     // "Restaurer depuis une sauvegarde": asks for a .json file through the file-open service
     // and restores from it; a cancelled dialog changes nothing.
     Q_INVOKABLE void chooseBackupFile();
@@ -184,6 +189,7 @@ private:
     bool m_passwordShown = false;
     QString m_screenMessage;
     bool m_guideOpen = false;
+    bool m_unlockGuideOpen = false;
     int m_creationStep = 1;
     QString m_question1;
     QString m_answer1;

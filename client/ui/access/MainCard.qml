@@ -176,7 +176,7 @@ CardFrame {
                     googleMark: true
                     text: "Continuer avec Google"
                     onClicked: {
-                        card.vm.openGuide();
+                        card.vm.openUnlockGuide();
                         unlockGuide.focusLink();
                     }
                 }
@@ -187,7 +187,7 @@ CardFrame {
                     objectName: "unlockGoogleGuide"
                     Layout.fillWidth: true
                     Layout.topMargin: 14
-                    visible: card.vm.guideOpen
+                    visible: card.vm.unlockGuideOpen
                     vm: card.vm
                 }
                 AccessButton {

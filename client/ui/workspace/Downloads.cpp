@@ -92,6 +92,7 @@ void Downloads::answer(int requestId, const QUrl& file)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
         qCWarning(lcDownloads) << "Téléchargement non enregistré:" << out.errorString();
+        emit writeFailed(requestId);
         emit notSaved(requestId);
         return;
     }

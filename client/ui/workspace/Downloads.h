@@ -49,6 +49,8 @@ signals:
     void saved(int requestId, const QString& path);
     // Cancelled, or the file could not be written.
     void notSaved(int requestId);
+    // The file could not be written (before notSaved).
+    void writeFailed(int requestId);
 
 private:
     explicit Downloads(QObject* parent);

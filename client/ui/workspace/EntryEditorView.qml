@@ -18,6 +18,27 @@ Item {
 
     Component.onCompleted: focusFirstField()
 
+    // The control that takes the keyboard is scrolled into sight, footer buttons included.
+    function revealFocused() {
+        const focused = view.Window.activeFocusItem;
+        let inForm = false;
+        for (let up = focused; up && !inForm; up = up.parent)
+            inForm = up === form;
+        if (!inForm)
+            return;
+        const top = focused.mapToItem(flick.contentItem, 0, 0).y;
+        const bottom = top + focused.height;
+        const maxY = Math.max(0, flick.contentHeight - flick.height);
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 12);
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(maxY, bottom - flick.height + 12);
+    }
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged() { view.revealFocused(); }
+    }
+
     Connections {
         target: view.editor
         function onFilled() { view.focusFirstField(); }
@@ -184,6 +205,18 @@ Item {
                     selectedTextColor: Theme.neutralDark
                     selectByMouse: true
                     Accessible.name: "Notes"
+                    // Tab and Shift+Tab move on, as in every other field; Ctrl+Tab types a tab.
+                    Keys.onTabPressed: function (event) {
+                        if (event.modifiers & Qt.ControlModifier) {
+                            notesField.remove(notesField.selectionStart, notesField.selectionEnd);
+                            notesField.insert(notesField.cursorPosition, "\t");
+                        } else {
+                            notesField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                        }
+                    }
+                    Keys.onBacktabPressed: {
+                        notesField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                    }
                     onTextChanged: if (text !== view.editor.notes) view.editor.notes = text
                     background: Rectangle {
                         radius: Theme.radiusControl

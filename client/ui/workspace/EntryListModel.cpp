@@ -57,6 +57,19 @@ const Json* EntryListModel::entryAt(int row) const
     return &(*m_entries)[std::size_t(m_rows[std::size_t(row)])];
 }
 
+int EntryListModel::rowOf(const QString& id) const
+{
+    if (!m_entries)
+        return -1;
+    const QByteArray wanted = id.toUtf8();
+    const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (idOf((*m_entries)[std::size_t(m_rows[row])]) == key)
+            return int(row);
+    }
+    return -1;
+}
+
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))

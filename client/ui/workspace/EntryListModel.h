@@ -52,6 +52,8 @@ public:
     const std::shared_ptr<const engine::Json>& entries() const { return m_entries; }
     // The entry shown in `row`, or null.
     const engine::Json* entryAt(int row) const;
+    // The row showing the entry with this id, or -1.
+    Q_INVOKABLE int rowOf(const QString& id) const;
 
     QString search() const { return m_search; }
     // The text of either search box, at every keystroke.

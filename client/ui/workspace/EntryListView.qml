@@ -16,6 +16,16 @@ Item {
     readonly property alias searchField: narrowSearch
     readonly property alias list: rows
 
+    // After the editor closes: the keyboard goes to the row just edited, else to the first row,
+    // else to the head's first button, so that it never lands on nothing.
+    function takeFocusBack() {
+        const edited = rows.lastEditedId !== "" ? view.vm.entries.rowOf(rows.lastEditedId) : -1;
+        rows.lastEditedId = "";
+        if (rows.focusRow(edited >= 0 ? edited : 0))
+            return;
+        selectAllButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: WorkspaceStyle.panelPadding
@@ -46,6 +56,7 @@ Item {
                 id: buttons
                 spacing: 8
             WorkspaceButton {
+                id: selectAllButton
                 objectName: "selectAllButton"
                 compact: true
                 variant: "pale"
@@ -85,7 +96,22 @@ Item {
             cacheBuffer: 400
             Accessible.role: Accessible.List
             Accessible.name: "Entrées"
+            // The entry last opened in the editor from a row.
+            property string lastEditedId
             ScrollBar.vertical: ScrollBar {}
+
+            // Gives the keyboard to row `index`, brought into sight first so that its delegate
+            // exists; false when there is no such row.
+            function focusRow(index) {
+                if (index < 0 || index >= count)
+                    return false;
+                positionViewAtIndex(index, ListView.Contain);
+                const target = itemAtIndex(index);
+                if (!target)
+                    return false;
+                target.focusFirst(Qt.TabFocusReason);
+                return true;
+            }
 
             header: Loader {
                 width: rows.width

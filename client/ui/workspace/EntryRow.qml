@@ -17,8 +17,41 @@ Item {
     required property bool copied
     required property WorkspaceViewModel vm
     property bool showCopyLabel: true
+    // What the row's buttons name to a screen reader: the site, or "l'entrée" when it has none.
+    readonly property string entryName: row.site.trim() !== "" ? row.site.trim() : "l'entrée"
+
+    // The keyboard lands on the tick box first, for Up and Down from another row.
+    function focusFirst(reason) {
+        check.forceActiveFocus(reason);
+    }
+    // Opens the editor on this entry; the list remembers it to give the keyboard back here.
+    function edit() {
+        if (row.ListView.view)
+            row.ListView.view.lastEditedId = row.entryId;
+        row.vm.editEntry(row.index);
+    }
+    // A row taking the keyboard is brought whole into sight, so that Tab reaches every row.
+    function reveal() {
+        if (row.ListView.view)
+            row.ListView.view.positionViewAtIndex(row.index, ListView.Contain);
+    }
 
     implicitHeight: 68
+
+    // A row put aside for reuse stays in the item tree, hidden: disabled there, so that Tab
+    // never lands on it.
+    property bool pooled: false
+    enabled: !pooled
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
+    // Up and Down move between rows, onto the first control of the next or previous one.
+    Keys.onUpPressed: function (event) {
+        event.accepted = row.ListView.view !== null && row.ListView.view.focusRow(row.index - 1);
+    }
+    Keys.onDownPressed: function (event) {
+        event.accepted = row.ListView.view !== null && row.ListView.view.focusRow(row.index + 1);
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -39,9 +72,11 @@ Item {
         spacing: 12
 
         WorkspaceCheckBox {
+            id: check
             objectName: "rowCheck"
             checked: row.selected
-            label: "Cocher " + (row.site !== "" ? row.site : "l'entrée")
+            label: "Cocher " + row.entryName
+            onActiveFocusChanged: if (activeFocus) row.reveal()
             // The model holds the selection; the box only shows it.
             nextCheckState: function () { return row.selected ? Qt.Checked : Qt.Unchecked; }
             onClicked: row.vm.entries.toggleSelect(row.entryId)
@@ -73,10 +108,11 @@ Item {
             Layout.fillHeight: true
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "Modifier " + row.site
+            Accessible.name: "Modifier " + row.entryName
+            onActiveFocusChanged: if (activeFocus) row.reveal()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: row.vm.editEntry(row.index)
+            onClicked: row.edit()
             background: Rectangle {
                 radius: 8
                 color: "transparent"
@@ -115,11 +151,12 @@ Item {
             compact: true
             variant: "ghost"
             iconName: "pen"
-            Accessible.name: "Modifier"
+            Accessible.name: "Modifier " + row.entryName
+            onActiveFocusChanged: if (activeFocus) row.reveal()
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Modifier"
-            onClicked: row.vm.editEntry(row.index)
+            onClicked: row.edit()
         }
         WorkspaceButton {
             objectName: "copyButton"
@@ -128,7 +165,8 @@ Item {
             iconName: row.copied ? "check" : "copy"
             iconColor: row.copied ? Theme.success : textColor
             text: row.copied ? "Copié" : (row.showCopyLabel ? "Copier" : "")
-            Accessible.name: row.copied ? "Copié" : "Copier le mot de passe"
+            Accessible.name: row.copied ? "Copié" : "Copier le mot de passe de " + row.entryName
+            onActiveFocusChanged: if (activeFocus) row.reveal()
             onClicked: row.vm.copyEntryPassword(row.index)
         }
     }

@@ -10,8 +10,6 @@ Item {
 
     required property GeneratorViewModel generator
     property int padding: WorkspaceStyle.panelPadding
-    // Narrow columns take a smaller password face, so that the default length fits one line.
-    property bool compact: false
 
     implicitHeight: column.implicitHeight + 2 * padding
 
@@ -43,7 +41,7 @@ Item {
                 text: "Générateur"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: card.compact ? 14 : 17
+                font.pixelSize: 17
                 font.weight: Font.Black
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -104,9 +102,12 @@ Item {
                 selectionColor: Theme.primary
                 selectedTextColor: "white"
                 font.family: Theme.monoFamily
-                font.pixelSize: card.compact ? 14 : 17
+                font.pixelSize: 17
                 font.weight: Font.Bold
-                Accessible.role: Accessible.StaticText
+                // A read-only text field to screen readers, so that they give its value: the
+                // password itself, under its name.
+                Accessible.role: Accessible.EditableText
+                Accessible.readOnly: true
                 Accessible.name: "Mot de passe généré"
                 TapHandler {
                     onTapped: {

@@ -28,8 +28,12 @@ Popup {
     closePolicy: Popup.NoAutoClose
     visible: dialog.open
 
-    onOpened: {
+    function focusDefaultButton() {
         (dialog.mode === MessageDialog.Confirm ? cancelButton : okButton).forceActiveFocus(Qt.PopupFocusReason);
+    }
+
+    onOpened: {
+        focusDefaultButton();
         // Drawn while the popup was still hidden the first time, the glyph needs a fresh paint.
         headIcon.requestPaint();
     }
@@ -62,6 +66,12 @@ Popup {
 
     Connections {
         target: popup.dialog
+        // A request that replaces the one shown (an alert after a confirmation) takes the
+        // keyboard to its own button: "Annuler" may have just gone.
+        function onChanged() {
+            if (popup.dialog.open && popup.opened)
+                popup.focusDefaultButton();
+        }
         function onOpenChanged() {
             if (popup.dialog.open) {
                 popup.takeSnapshot();

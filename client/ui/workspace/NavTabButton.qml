@@ -17,7 +17,8 @@ AbstractButton {
     hoverEnabled: true
     checkable: false
     Accessible.role: Accessible.PageTab
-    Accessible.name: text
+    // The count is read out with the tab, as it is drawn beside it.
+    Accessible.name: showBadge ? text + " (" + badge + ")" : text
     Accessible.selected: selected
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -11,7 +11,9 @@ public:
     void after(std::chrono::milliseconds delay, QObject* context,
                std::function<void()> task) override
     {
-        QTimer::singleShot(delay, context, std::move(task));
+        // Precise: a coarse timer (Qt's choice from 2 s on) may fire 5 % early or late, and
+        // the marks must last their stated time.
+        QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(task));
     }
 };
 

@@ -17,7 +17,7 @@ public:
     virtual void after(std::chrono::milliseconds delay, QObject* context,
                        std::function<void()> task) = 0;
 
-    // The event loop's timers.
+    // The event loop's precise timers.
     static Scheduler* system();
 };
 

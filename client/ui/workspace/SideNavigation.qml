@@ -11,7 +11,6 @@ Panel {
     required property WorkspaceViewModel vm
     property string initialSecurityCode: AppServices.initialSecurityCode
     property int padding: WorkspaceStyle.panelPadding - 6
-    property bool compact: false
 
     Flickable {
         id: flick
@@ -90,7 +89,7 @@ Panel {
                 variant: "ghost"
                 leftPadding: 12
                 rightPadding: 8
-                font.pixelSize: nav.compact ? Theme.fontSmall : 13
+                font.pixelSize: 13
                 contentAlignment: Qt.AlignLeft
                 iconName: "download"
                 text: "Exporter JSON"
@@ -102,7 +101,7 @@ Panel {
                 variant: "ghost"
                 leftPadding: 12
                 rightPadding: 8
-                font.pixelSize: nav.compact ? Theme.fontSmall : 13
+                font.pixelSize: 13
                 contentAlignment: Qt.AlignLeft
                 iconName: "upload"
                 text: "Importer JSON"
@@ -114,7 +113,7 @@ Panel {
                 variant: "ghost"
                 leftPadding: 12
                 rightPadding: 8
-                font.pixelSize: nav.compact ? Theme.fontSmall : 13
+                font.pixelSize: 13
                 contentAlignment: Qt.AlignLeft
                 googleMark: true
                 text: "Importer Google CSV"

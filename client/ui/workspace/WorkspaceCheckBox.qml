@@ -19,8 +19,21 @@ CheckBox {
     font.weight: Font.DemiBold
     Accessible.name: label
 
-    Keys.onReturnPressed: box.toggle()
-    Keys.onEnterPressed: box.toggle()
+    // Return and Enter act as Space does: the next state comes from nextCheckState, then
+    // toggled() and clicked() follow, so the model hears every way of ticking. toggle() alone
+    // would flip only the drawn tick.
+    function activate() {
+        const was = box.checkState;
+        box.checkState = typeof box.nextCheckState === "function" ? box.nextCheckState()
+                                                                  : (box.checked ? Qt.Unchecked
+                                                                                 : Qt.Checked);
+        if (box.checkState !== was)
+            box.toggled();
+        box.clicked();
+    }
+
+    Keys.onReturnPressed: box.activate()
+    Keys.onEnterPressed: box.activate()
 
     indicator: Rectangle {
         implicitWidth: 20

@@ -16,10 +16,7 @@ FocusScope {
     readonly property bool wide: width >= Theme.breakpointMedium
     readonly property bool medium: width >= Theme.breakpointSmall
     readonly property int margin: wide ? WorkspaceStyle.marginWide : WorkspaceStyle.marginNarrow
-    // Side columns are narrow below 1024 px: tighter gaps and padding there.
-    readonly property bool roomy: width >= 1024
-    readonly property int gap: roomy ? WorkspaceStyle.gridGap : WorkspaceStyle.marginNarrow
-    readonly property int columnPadding: roomy || !wide ? WorkspaceStyle.panelPadding : 14
+    readonly property int gap: wide ? WorkspaceStyle.gridGap : WorkspaceStyle.marginNarrow
     readonly property alias header: header
     readonly property alias dialogView: dialogView
     readonly property alias centreLoader: centreLoader
@@ -91,8 +88,7 @@ FocusScope {
                 visible: screen.wide
                 width: screen.columns(3)
                 height: mainArea.height
-                padding: screen.roomy ? WorkspaceStyle.panelPadding - 6 : 10
-                compact: !screen.roomy
+                padding: WorkspaceStyle.panelPadding - 6
                 vm: model
             }
 
@@ -153,14 +149,13 @@ FocusScope {
                     GeneratorCard {
                         objectName: "generatorCard"
                         width: parent.width
-                        padding: screen.columnPadding
-                        compact: screen.wide && !screen.roomy
+                        padding: WorkspaceStyle.panelPadding
                         generator: model.generator
                     }
                     AuditCard {
                         objectName: "auditCard"
                         width: parent.width
-                        padding: screen.columnPadding
+                        padding: WorkspaceStyle.panelPadding
                         vm: model
                     }
                 }
@@ -203,6 +198,23 @@ FocusScope {
         id: dialogView
         dialog: model.dialog
         blurSource: content
+    }
+
+    // The editor going away (saved, cancelled, Escape) takes the focused field with it: the
+    // keyboard goes back to the list.
+    Connections {
+        target: model
+        property bool editorWasOpen: false
+        function onEditorChanged() {
+            const closed = editorWasOpen && !model.editorOpen;
+            editorWasOpen = model.editorOpen;
+            if (closed)
+                Qt.callLater(screen.focusListAfterEditor);
+        }
+    }
+    function focusListAfterEditor() {
+        if (entryList.visible && !model.dialog.open)
+            entryList.takeFocusBack();
     }
 
     // Keyboard: none of these act while the dialog is open.

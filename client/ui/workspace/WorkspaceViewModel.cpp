@@ -23,6 +23,10 @@ const QString kBackupRefused = QStringLiteral("Fichier de sauvegarde JSON invali
 const QString kBackupChooserTitle = QStringLiteral("Importer une sauvegarde JSON");
 const QString kBackupFilter = QStringLiteral("Sauvegarde JSON (*.json)");
 const QString kBackupMediaType = QStringLiteral("application/json");
+const QString kBackupNotWritten =
+    QStringLiteral("La sauvegarde n'a pas pu être enregistrée à cet emplacement.");
+const QString kDownloadNotWritten =
+    QStringLiteral("Le fichier n'a pas pu être enregistré à cet emplacement.");
 
 // The id member of an entry as stored (null when absent), for comparing entries by id.
 Json idValue(const Json& entry)
@@ -47,6 +51,11 @@ WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
       m_saveStatus(new SaveStatus(this))
 {
     connect(m_entries, &EntryListModel::totalChanged, this, &WorkspaceViewModel::countsChanged);
+    // Every download is offered from the workspace (backups and private files): a file that
+    // could not be written is said, so that nobody believes a backup exists.
+    connect(Downloads::instance(), &Downloads::writeFailed, this, [this](int requestId) {
+        alert(requestId == m_backupDownload ? kBackupNotWritten : kDownloadNotWritten);
+    });
     // The generator shows a fresh password as soon as the workspace is shown.
     m_generator->regenerate();
 }
@@ -239,8 +248,8 @@ void WorkspaceViewModel::exportBackup()
         // A backup that cannot be produced is simply not offered.
         if (text.typeId() != QMetaType::QString || !m_vault)
             return;
-        Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
-                                     text.toString().toUtf8());
+        m_backupDownload = Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
+                                                        text.toString().toUtf8());
     });
 }
 

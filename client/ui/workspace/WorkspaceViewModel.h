@@ -155,6 +155,7 @@ private:
     int m_fileCount = 0;
     int m_uniquePercentage = 100;
     int m_backupRequest = 0;
+    int m_backupDownload = 0; // the download request of the last backup export
     bool m_listeningToFileDialogs = false;
     QHash<int, std::function<void(const QVariant&)>> m_pending;
 };

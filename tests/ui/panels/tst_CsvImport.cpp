@@ -113,6 +113,37 @@ private slots:
             << QList<qsizetype>{-1, 0, -1, 2, -1};
         QTest::newRow("unknown columns")
             << QStringList{"foo", "mdp"} << QList<qsizetype>{-1, -1, -1, -1, -1};
+
+        // The header rows that six password managers write in their CSV exports.
+        QTest::newRow("Google") << QStringList{"name", "url", "username", "password", "note"}
+                                << QList<qsizetype>{0, 1, 2, 3, 4};
+        QTest::newRow("Firefox")
+            << QStringList{"url",         "username",         "password",
+                           "httpRealm",   "formActionOrigin", "guid",
+                           "timeCreated", "timeLastUsed",     "timePasswordChanged"}
+            << QList<qsizetype>{-1, 0, 1, 2, -1};
+        QTest::newRow("KeePassXC")
+            << QStringList{"Group", "Title", "Username", "Password",      "URL",
+                           "Notes", "TOTP",  "Icon",     "Last Modified", "Created"}
+            << QList<qsizetype>{1, 4, 2, 3, 5};
+        QTest::newRow("1Password")
+            << QStringList{"Title",    "Url",      "Username", "Password", "OTPAuth",
+                           "Favorite", "Archived", "Tags",     "Notes"}
+            << QList<qsizetype>{0, 1, 2, 3, 8};
+        QTest::newRow("Proton Pass")
+            << QStringList{"type", "name", "url",        "email",      "username", "password",
+                           "note", "totp", "createTime", "modifyTime", "vault"}
+            << QList<qsizetype>{1, 2, 3, 5, 6};
+        QTest::newRow("Bitwarden")
+            << QStringList{"folder",         "favorite",       "type",      "name",
+                           "notes",          "fields",         "reprompt",  "login_uri",
+                           "login_username", "login_password", "login_totp"}
+            << QList<qsizetype>{3, 7, 8, 9, 4};
+        // Bitwarden's names come after the others: a file with both keeps the usual columns.
+        QTest::newRow("usual names win over login_ ones")
+            << QStringList{"login_uri", "login_username", "login_password",
+                           "url",       "username",       "password"}
+            << QList<qsizetype>{-1, 3, 4, 5, -1};
     }
 
     void columns()

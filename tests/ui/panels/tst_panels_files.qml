@@ -199,6 +199,21 @@ Item {
             verify(!vm.dialog.open);
         }
 
+        // A download that cannot be written where the person chose says so, in the dialog.
+        function test_unwritableDownloadIsSaid() {
+            add(TestSupport.writeBinaryFile("contrat.pdf", 2048));
+            waitForFiles(1);
+            const target = TestSupport.unwritableFileUrl("contrat.pdf");
+            verify(target.toString() !== "");
+            TestSupport.answerNextSaveDialog(target);
+            mouseClick(findChild(rowItems()[0], "downloadButton"));
+            tryCompare(vm.dialog, "open", true, 30000);
+            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.message, "Le fichier n'a pas pu être enregistré à cet emplacement.");
+            compare(TestSupport.readBytes(target), null);
+            compare(AppServices.vault.files.length, 1);
+        }
+
         // A stored name from elsewhere cannot steer the save out of the download folder.
         function test_downloadNameCannotLeaveTheFolder() {
             storeFiles([{ id: "x", name: "../../.profile", type: "text/plain", size: 2,

@@ -231,7 +231,7 @@ Item {
         }
 
         // A new master password with the recovery answers: the message, the password and answer
-        // fields emptied, the code kept, the shown password hidden and the new one shown on the
+        // fields emptied and masked again, the code kept, the shown password hidden and the new one shown on the
         // next view. Locked, the recovery with the answers gives the new password, and the
         // vault opens with it.
         function test_masterPasswordChange() {
@@ -253,6 +253,9 @@ Item {
                                 "recoveryAnswerField2"])
                 compare(find(name).text, "", name);
             compare(find("codeField").text, code);
+            // The next password typed is hidden again.
+            compare(find("newPasswordField").echoMode, TextInput.Password);
+            verify(!find("newPasswordField").shown);
             verify(!find("shownMasterPasswordBox").visible);
             press("viewMasterPasswordButton");
             compare(find("shownMasterPassword").text, next);

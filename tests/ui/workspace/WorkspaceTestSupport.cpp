@@ -26,6 +26,7 @@ WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
     : QObject(parent), m_dataHome(std::move(dataHome))
 {
     FileDialogs::instance()->setChooser([this](const QString&, const QStringList&) {
+        ++m_opensAnswered;
         return m_openAnswers.isEmpty() ? QUrl() : m_openAnswers.dequeue();
     });
     Downloads::instance()->setChooser([this](const QUrl& suggested, const QStringList&) {
@@ -63,6 +64,22 @@ QUrl WorkspaceTestSupport::writeFile(const QString& name, const QString& text)
 QUrl WorkspaceTestSupport::fileUrl(const QString& name) const
 {
     return QUrl::fromLocalFile(m_files.filePath(name));
+}
+
+QUrl WorkspaceTestSupport::unwritableFileUrl(const QString& name)
+{
+    QDir folder(m_files.filePath(QStringLiteral("lecture-seule")));
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return QUrl();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(folder.filePath(QStringLiteral("essai")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return QUrl::fromLocalFile(folder.filePath(name));
+    probe.remove();
+    QFile plain(m_files.filePath(QStringLiteral("pas-un-dossier")));
+    if (!plain.open(QIODevice::WriteOnly))
+        return QUrl();
+    return QUrl::fromLocalFile(plain.fileName() + QLatin1Char('/') + name);
 }
 
 QUrl WorkspaceTestSupport::writeBinaryFile(const QString& name, qint64 size)

@@ -32,6 +32,7 @@ public:
     Q_INVOKABLE QString lastSuggestedName() const { return m_suggestedName; }
     Q_INVOKABLE QString lastSuggestedFolder() const { return m_suggestedFolder; }
     Q_INVOKABLE int savesAnswered() const { return m_savesAnswered; }
+    Q_INVOKABLE int opensAnswered() const { return m_opensAnswered; }
 
     // The links handed to the system's browser, oldest first.
     Q_INVOKABLE QStringList openedLinks() const { return m_openedLinks; }
@@ -40,6 +41,9 @@ public:
     // A file in the test's folder holding `text` as UTF-8.
     Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text);
     Q_INVOKABLE QUrl fileUrl(const QString& name) const;
+    // A file named `name` in a folder that cannot be written to: a read-only folder, or, where
+    // permissions do not hold (running as root), a folder path that is in fact a plain file.
+    Q_INVOKABLE QUrl unwritableFileUrl(const QString& name);
     // A file in the test's folder of exactly `size` bytes, every byte value present.
     Q_INVOKABLE QUrl writeBinaryFile(const QString& name, qint64 size);
     // Whether two files hold the same bytes (false when either cannot be read).
@@ -70,6 +74,7 @@ private:
     QString m_suggestedName;
     QString m_suggestedFolder;
     int m_savesAnswered = 0;
+    int m_opensAnswered = 0;
     QStringList m_moved;
     QStringList m_openedLinks;
 };

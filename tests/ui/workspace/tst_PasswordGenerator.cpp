@@ -172,9 +172,17 @@ private slots:
         QCOMPARE(data->text(), card.password());
         QCOMPARE(data->data(clavora::ui::SecretClipboard::linuxHintFormat), QByteArray("secret"));
 
+        clock.advance(1999);
+        QVERIFY(card.copied()); // not a millisecond short of 2,000 ms
+        clock.advance(1);
+        QVERIFY(!card.copied());
+
+        card.copy();
         clock.advance(1000);
         card.copy();
-        clock.advance(1000); // the first copy's timer clears the mark early
+        clock.advance(999);
+        QVERIFY(card.copied());
+        clock.advance(1); // the first copy's timer clears the mark early
         QVERIFY(!card.copied());
         card.copy();
         card.regenerate();

@@ -2,7 +2,9 @@
 #include "ManualScheduler.h"
 #include "MessageDialog.h"
 #include "SaveStatus.h"
+#include "Scheduler.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,6 +140,30 @@ private slots:
         QCOMPARE(status.text(), kSaved);
         clock.advance(2200);
         QCOMPARE(status.text(), QString());
+    }
+
+    // The event loop's scheduler keeps the marks' delays to the millisecond: never early (a
+    // coarse timer may fire 5 % early), and late only by what a busy machine adds. Delays just
+    // off the round figures show that the precision is not a lucky alignment.
+    void systemSchedulerKeepsDelays()
+    {
+        using namespace std::chrono_literals;
+        const QList<std::chrono::milliseconds> delays{SaveStatus::clearingDelay, 2000ms, 2037ms,
+                                                      2113ms, 2171ms};
+        QElapsedTimer clock;
+        QObject context;
+        QList<qint64> fired(delays.size(), -1);
+        clock.start();
+        for (qsizetype i = 0; i < delays.size(); ++i) {
+            clavora::ui::Scheduler::system()->after(
+                delays[i], &context, [&fired, &clock, i] { fired[i] = clock.elapsed(); });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fired.contains(-1), 5000);
+        for (qsizetype i = 0; i < delays.size(); ++i) {
+            const qint64 delay = delays[i].count();
+            QVERIFY2(fired[i] >= delay && fired[i] <= delay + 250,
+                     qPrintable(QStringLiteral("%1 ms ran after %2 ms").arg(delay).arg(fired[i])));
+        }
     }
 
     void dialogModes()

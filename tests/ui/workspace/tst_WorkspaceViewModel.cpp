@@ -145,10 +145,18 @@ private slots:
         QCOMPARE(data->text(), "other");
         QCOMPARE(data->data(ui::SecretClipboard::linuxHintFormat), QByteArray("secret"));
         QCOMPARE(workspace.entries()->copiedId(), "e3");
+        clock.advance(1999);
+        QCOMPARE(workspace.entries()->copiedId(), "e3"); // not a millisecond short of 2,000 ms
+        clock.advance(1);
+        QCOMPARE(workspace.entries()->copiedId(), QString());
+
+        workspace.copyEntryPassword(2);
         clock.advance(1000);
         workspace.copyEntryPassword(0);
         QCOMPARE(workspace.entries()->copiedId(), "e1");
-        clock.advance(1000);
+        clock.advance(999);
+        QCOMPARE(workspace.entries()->copiedId(), "e1");
+        clock.advance(1);
         QCOMPARE(workspace.entries()->copiedId(), QString());
         clock.advance(5000);
         QCOMPARE(workspace.entries()->copiedId(), QString());

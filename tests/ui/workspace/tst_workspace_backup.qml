@@ -111,6 +111,21 @@ Item {
             compare(AppServices.vault.entries[0].site, "Café");
         }
 
+        // A backup that cannot be written where the person chose says so, in the dialog.
+        function test_unwritableExportIsSaid() {
+            const target = TestSupport.unwritableFileUrl("sauvegarde.json");
+            verify(target.toString() !== "");
+            TestSupport.answerNextSaveDialog(target);
+            mouseClick(find("exportButton"));
+            tryCompare(vm.dialog, "open", true, 30000);
+            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.message, "La sauvegarde n'a pas pu être enregistrée à cet emplacement.");
+            compare(TestSupport.readBytes(target), null);
+            tryVerify(() => screen.dialogView.okButton.activeFocus, 2000, "OK has the keyboard");
+            keyClick(Qt.Key_Space);
+            tryCompare(vm.dialog, "open", false);
+        }
+
         function test_cancelledExportWritesNothing() {
             const target = TestSupport.fileUrl("never.json");
             const before = TestSupport.savesAnswered();

@@ -131,7 +131,7 @@ Item {
             compare(vm.tab, WorkspaceViewModel.Vault);
             verify(vm.showImportGuide);
             verify(find("entryList").visible);
-            compare(TestSupport.savesAnswered(), 0);
+            compare(TestSupport.opensAnswered(), 0, "no file picker opens");
         }
 
         function test_narrowLayouts() {

@@ -52,6 +52,23 @@ engine::Json sampleEntries()
                                     {"createdAt", 1700000000000},
                                     {"updatedAt", 1700000000000}});
     }
+    // Entries in Japanese and with emoji, right under the first, to see the fonts' fallback.
+    const engine::Json cjk{{"id", "entry-cjk"},
+                           {"site", "楽天市場 (rakuten.co.jp)"},
+                           {"username", "山田太郎"},
+                           {"password", "Sakura-2024"},
+                           {"notes", "カード 💳 : 4970 …\nRéponse secrète 🔑 : 東京"},
+                           {"createdAt", 1700000000000},
+                           {"updatedAt", 1700000000000}};
+    const engine::Json emoji{{"id", "entry-emoji"},
+                             {"site", "Carte bancaire 💳"},
+                             {"username", "alice 😀 martin"},
+                             {"password", "Carte-1234"},
+                             {"notes", ""},
+                             {"createdAt", 1700000000000},
+                             {"updatedAt", 1700000000000}};
+    list.insert(list.begin() + 1, emoji);
+    list.insert(list.begin() + 1, cjk);
     return list;
 }
 
@@ -163,6 +180,7 @@ int main(int argc, char* argv[])
     vm->editEntry(1);
     vm->editor()->togglePasswordShown();
     shoot(QStringLiteral("06-editor-existing-1100x820"), 1100, 820);
+    shoot(QStringLiteral("06b-editor-cjk-900x650"), 900, 650);
     vm->startNewEntry();
     vm->submitEditor(); // empty site: the required-field bubble
     shoot(QStringLiteral("07-editor-new-prompt-1100x820"), 1100, 820);

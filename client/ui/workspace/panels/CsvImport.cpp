@@ -68,6 +68,18 @@ CsvColumns findCsvColumns(const QStringList& header)
         takeLeftmost(columns.notes, i,
                      isOneOf(name, {u"note", u"notes", u"commentaire", u"commentaires"}));
     }
+    // Bitwarden's names count only where no usual name is present, so that every header that
+    // mapped before maps the same way.
+    CsvColumns fallback;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString name = normaliseCsvHeader(header[i]);
+        takeLeftmost(fallback.url, i, name == u"loginuri");
+        takeLeftmost(fallback.user, i, name == u"loginusername");
+        takeLeftmost(fallback.password, i, name == u"loginpassword");
+    }
+    takeLeftmost(columns.url, fallback.url, fallback.url >= 0);
+    takeLeftmost(columns.user, fallback.user, fallback.user >= 0);
+    takeLeftmost(columns.password, fallback.password, fallback.password >= 0);
     return columns;
 }
 

@@ -169,6 +169,9 @@ void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
         m_answer1.clear();
         m_answer2.clear();
         m_shownMasterPassword.clear();
+        emit changed();
+        emit masterPasswordReplaced();
+        return;
     }
     emit changed();
 }

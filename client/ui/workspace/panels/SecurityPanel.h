@@ -84,6 +84,8 @@ public:
 signals:
     void vaultChanged();
     void changed();
+    // A change of the master password succeeded (after changed()).
+    void masterPasswordReplaced();
 
 private:
     void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);

@@ -20,6 +20,11 @@ Item {
     SecurityPanel {
         id: values
         vault: AppServices.vault
+        // A success hides the passwords again, so that the next one typed is not shown.
+        onMasterPasswordReplaced: {
+            oldPasswordField.shown = false;
+            newPasswordField.shown = false;
+        }
     }
 
     // The panel's fields: white, since they sit in pale boxes.
