@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format
+    cmake ninja-build g++ mold clang-format
     qt6-base-dev qt6-declarative-dev qt6-translations-l10n
     qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
