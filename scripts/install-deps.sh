@@ -12,6 +12,7 @@ packages=(
     libssl-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libbenchmark-dev
     fonts-inter fonts-dejavu-core
     xvfb xauth x11-apps libgl1-mesa-dri imagemagick
+    clang-14 libclang-rt-14-dev
     nodejs
 )
 
