@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ mold clang-format
+    cmake ninja-build g++ mold clang-format dpkg-dev
     qt6-base-dev qt6-declarative-dev qt6-translations-l10n
     qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
@@ -12,6 +12,7 @@ packages=(
     libssl-dev libsqlite3-dev nlohmann-json3-dev libicu-dev libbenchmark-dev
     fonts-inter fonts-dejavu-core
     xvfb xauth x11-apps libgl1-mesa-dri imagemagick
+    desktop-file-utils appstream
     clang-14 libclang-rt-14-dev
     nodejs
 )
