@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         allNonEmpty = allNonEmpty && !item.value.isEmpty();
     }
     const auto exported =
-        exportBackup(*store, QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::UTC));
+        exportBackup(*store, QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC));
     FUZZ_CHECK(exported);
     const auto again = backupItems(exported.value());
     FUZZ_CHECK(again);
