@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format
+    cmake ninja-build g++ mold clang-format dpkg-dev
     qt6-base-dev qt6-declarative-dev qt6-translations-l10n
     qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
@@ -14,6 +14,8 @@ packages=(
     # CJK and colour emoji in entries (the lighter CJK face: 5 MB against 91 MB for Noto CJK).
     fonts-wqy-microhei fonts-noto-color-emoji
     xvfb xauth x11-apps libgl1-mesa-dri imagemagick
+    desktop-file-utils appstream
+    clang-14 libclang-rt-14-dev
     nodejs
 )
 

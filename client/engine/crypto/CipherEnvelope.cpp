@@ -3,6 +3,7 @@
 #include "crypto/Base64.h"
 #include "crypto/Random.h"
 #include "crypto/detail/AesGcm.h"
+#include "crypto/detail/KeyIterations.h"
 #include "crypto/detail/Pbkdf2.h"
 #include "text/Utf8.h"
 
@@ -12,7 +13,6 @@ namespace clavora::engine {
 
 namespace {
 
-constexpr int kIterations = 100000;
 constexpr qsizetype kIvSize = 12;
 constexpr qsizetype kSaltSize = 16;
 
@@ -27,7 +27,8 @@ std::optional<VaultKey> derivePasswordKey(QStringView password, QByteArrayView s
 {
     SecretBytes utf8(utf8Length(password));
     encodeUtf8Into(password, utf8.data());
-    auto bytes = detail::pbkdf2Sha256(utf8.view(), salt, kIterations, detail::kAes256KeySize);
+    auto bytes = detail::pbkdf2Sha256(utf8.view(), salt, detail::passwordKeyIterations(),
+                                      detail::kAes256KeySize);
     if (!bytes)
         return std::nullopt;
     return VaultKey(std::move(*bytes));

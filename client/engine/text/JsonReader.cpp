@@ -96,14 +96,14 @@ void buildObject(Json::object_t& object, std::vector<Member>& members)
 {
     object.reserve(members.size());
     if (members.size() <= 16) {
-        for (auto& [name, value] : members) {
-            const auto found = std::find_if(object.begin(), object.end(), [&](const auto& member) {
-                return member.first == name;
+        for (auto& member : members) { // no structured binding: clang 14 cannot capture one
+            const auto found = std::find_if(object.begin(), object.end(), [&](const auto& placed) {
+                return placed.first == member.first;
             });
             if (found != object.end())
-                found->second = std::move(value);
+                found->second = std::move(member.second);
             else
-                object.emplace_back(std::move(name), std::move(value));
+                object.emplace_back(std::move(member.first), std::move(member.second));
         }
         return;
     }
