@@ -3,6 +3,8 @@
 #include "PrivateFileRecord.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace clavora::ui {
 
@@ -10,15 +12,24 @@ using engine::Json;
 
 namespace {
 
-// A stored number member as a whole number; 0 when it is absent or not a number (a record from
-// a backup made elsewhere may hold anything).
+// A stored number member as a whole number; 0 when it is absent, not a number, or beyond what
+// a 64-bit integer holds (a record from a backup made elsewhere may hold anything, and
+// converting such a double is undefined).
 qint64 wholeNumber(const Json& file, const char* member)
 {
     const auto it = file.find(member);
     if (it == file.end() || !it->is_number())
         return 0;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        return value <= std::uint64_t(std::numeric_limits<qint64>::max()) ? qint64(value) : 0;
+    }
+    if (it->is_number_integer())
+        return it->get<std::int64_t>();
+    // 2^63 is exact as a double; every finite double strictly inside (-2^63, 2^63) converts.
+    constexpr double bound = 9223372036854775808.0;
     const double value = it->get<double>();
-    return std::isfinite(value) ? qint64(value) : 0;
+    return std::isfinite(value) && value > -bound && value < bound ? qint64(value) : 0;
 }
 
 QString textMember(const Json& file, const char* member)
