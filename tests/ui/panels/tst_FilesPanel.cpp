@@ -136,9 +136,9 @@ private slots:
         files.push_back(file("x", "c.txt", "c"));
         const Json chosen = files[2];
         const Json moved = Json::array({files[0], files[2], files[1]});
-        QCOMPARE(ui::withoutRecord(files, chosen, 2), Json::array({files[0], files[1]}));
-        QCOMPARE(ui::withoutRecord(moved, chosen, 2), Json::array({files[0], files[1]}));
-        QCOMPARE(ui::withoutRecord(Json::array({files[0]}), chosen, 2), Json::array({files[0]}));
+        QVERIFY(ui::withoutRecord(files, chosen, 2) == Json::array({files[0], files[1]}));
+        QVERIFY(ui::withoutRecord(moved, chosen, 2) == Json::array({files[0], files[1]}));
+        QVERIFY(ui::withoutRecord(Json::array({files[0]}), chosen, 2) == Json::array({files[0]}));
     }
 };
 
