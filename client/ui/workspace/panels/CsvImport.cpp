@@ -112,6 +112,8 @@ bool CsvRowMapper::add(const QStringList& row)
         return true;
     const QString notes = field(row, columns.notes);
     engine::Json entry = engine::Json::object();
+    // Room for exactly the seven members: an import may hold a million entries.
+    entry.get_ref<engine::Json::object_t&>().reserve(7);
     entry["id"] = engine::jsonFromText(m_stamp.newId());
     entry["site"] =
         engine::jsonFromText(csvSite(field(row, columns.name), field(row, columns.url)));
