@@ -3,6 +3,10 @@
 #include "text/Utf8.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <new>
 
 namespace clavora::ui {
 
@@ -49,15 +53,44 @@ QString TextFileReader::decode(QByteArrayView bytes)
     return engine::decodeUtf8(bytes);
 }
 
-std::optional<QString> TextFileReader::read(const QString& path)
+bool TextFileReader::isTooLarge(const QString& path)
+{
+    return QFileInfo(path).size() > sizeLimit;
+}
+
+std::optional<QString> TextFileReader::read(const QString& path, qint64 limit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte past the limit tells a file that grew since it was chosen.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
         return std::nullopt;
-    return decode(bytes);
+    file.close();
+    QString text = decode(bytes);
+    // The bytes go before the caller parses the text.
+    bytes = QByteArray();
+    return text;
+}
+
+void TextFileReader::readInBackground(const QString& path, QObject* context, Done done)
+{
+    // A watcher owned by the context delivers on its thread and goes with it.
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)] {
+                         std::optional<QString> text = watcher->future().takeResult();
+                         watcher->deleteLater();
+                         done(std::move(text));
+                     });
+    watcher->setFuture(QtConcurrent::run([path]() -> std::optional<QString> {
+        try {
+            return read(path);
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }));
 }
 
 } // namespace clavora::ui

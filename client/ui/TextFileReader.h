@@ -2,7 +2,10 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace clavora::ui {
 
@@ -11,9 +14,25 @@ namespace clavora::ui {
 // byte-order mark is dropped too); every malformed sequence becomes U+FFFD.
 class TextFileReader {
 public:
-    // The file's text, or nothing when it cannot be opened or read.
-    static std::optional<QString> read(const QString& path);
+    // Chosen files are backups and password exports. A backup carries the sealed vault twice
+    // Base64-encoded, so 1 MiB of private file takes about 1.8 MB of it; 256 MiB is over a
+    // hundred full-size private files, far beyond any vault that the stores and the window
+    // handle well, and still reads within a few hundred megabytes of memory. A password export
+    // of that size would hold millions of accounts.
+    static constexpr qint64 sizeLimit = 256 * 1024 * 1024;
+
+    // Whether the file is over sizeLimit, from its size alone (nothing is read).
+    static bool isTooLarge(const QString& path);
+
+    // The file's text, or nothing when it cannot be opened or read, or is over `limit`.
+    static std::optional<QString> read(const QString& path, qint64 limit = sizeLimit);
     static QString decode(QByteArrayView bytes);
+
+    // Reads and decodes the file on a worker thread, then hands `done` the outcome of read()
+    // on `context`'s thread, never once `context` is gone. Running out of memory while reading
+    // counts as a file that cannot be read.
+    using Done = std::function<void(std::optional<QString> text)>;
+    static void readInBackground(const QString& path, QObject* context, Done done);
 };
 
 } // namespace clavora::ui

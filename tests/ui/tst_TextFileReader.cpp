@@ -1,8 +1,11 @@
 #include "TextFileReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 using clavora::ui::TextFileReader;
 
@@ -63,6 +66,62 @@ private slots:
 
         QCOMPARE(TextFileReader::read(dir.filePath(QStringLiteral("absent.json"))), std::nullopt);
         QCOMPARE(TextFileReader::read(dir.path()), std::nullopt); // a folder is no file
+    }
+
+    // The limit is judged from the size alone (a sparse file costs nothing), and a file over
+    // the limit given to read() is never read.
+    void refusesFilesOverTheLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grand.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(TextFileReader::sizeLimit));
+        file.close();
+        QVERIFY(!TextFileReader::isTooLarge(path));
+        QVERIFY(file.resize(TextFileReader::sizeLimit + 1));
+        QVERIFY(TextFileReader::isTooLarge(path));
+
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0123456789");
+        file.close();
+        QCOMPARE(TextFileReader::read(path, 9), std::nullopt);
+        QCOMPARE(TextFileReader::read(path, 10), std::optional(u"0123456789"_qs));
+    }
+
+    // The text comes back on the context's thread, from its event loop, and never once the
+    // context is gone.
+    void readsInTheBackground()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("url,password");
+        file.close();
+
+        auto context = std::make_unique<QObject>();
+        std::optional<std::optional<QString>> outcome;
+        TextFileReader::readInBackground(path, context.get(), [&](std::optional<QString> text) {
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
+            outcome = std::move(text);
+        });
+        QVERIFY(!outcome);
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(*outcome, std::optional(u"url,password"_qs));
+
+        outcome.reset();
+        TextFileReader::readInBackground(dir.filePath(QStringLiteral("absent")), context.get(),
+                                         [&](std::optional<QString> text) { outcome = text; });
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(*outcome, std::nullopt);
+
+        bool answered = false;
+        TextFileReader::readInBackground(path, context.get(),
+                                         [&](std::optional<QString>) { answered = true; });
+        context.reset();
+        QTest::qWait(200);
+        QVERIFY(!answered);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "storage/StorageKeys.h"
 #include "text/Json.h"
 #include "text/Utf8.h"
+#include "vault/Recovery.h"
 
 namespace clavora::engine {
 
@@ -82,10 +83,15 @@ Result<QString> exportBackup(RedundantStore& store, const QDateTime& now)
         backup["vault"] = nullptr;
     }
     if (const auto& r = recovery.value()) {
+        // Stored questions may be any JSON (a record written elsewhere); the backup carries the
+        // list of texts the program reads from them, the only form its import takes.
+        Json questions = Json::array();
+        for (const QString& question : questionTexts(r->questions))
+            questions.push_back(jsonFromText(question));
         backup["recovery"] = {{"encryptedData", jsonFromText(r->encryptedData)},
                               {"salt", jsonFromText(r->salt)},
                               {"iv", jsonFromText(r->iv)},
-                              {"questions", r->questions}};
+                              {"questions", std::move(questions)}};
     } else {
         backup["recovery"] = nullptr;
     }

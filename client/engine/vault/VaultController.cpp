@@ -7,6 +7,7 @@
 
 #include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <type_traits>
 
 namespace clavora::engine {
@@ -15,6 +16,19 @@ namespace {
 const QString kSetupFailed = QStringLiteral("Erreur lors de l'initialisation.");
 const QString kLoginFailed = QStringLiteral("Mot de passe incorrect ou coffre corrompu.");
 const QString kRecoveryFailed = QStringLiteral("Les réponses aux questions sont incorrectes.");
+
+template <typename T> struct IsResult : std::false_type {};
+template <typename T> struct IsResult<Result<T>> : std::true_type {};
+
+// What an operation yields when its job threw: an error, or the empty outcome (false, null,
+// nothing), which every operation already reads as a failure.
+template <typename Outcome> Outcome failedOutcome()
+{
+    if constexpr (IsResult<Outcome>::value)
+        return failure(QStringLiteral("Opération interrompue par une erreur interne"));
+    else
+        return Outcome{};
+}
 } // namespace
 
 VaultController::VaultController(std::unique_ptr<RedundantStore> store, QObject* parent)
@@ -37,7 +51,19 @@ template <typename Job, typename Apply> void VaultController::submit(Job job, Ap
     ++m_running;
     if (m_running == 1)
         emit busyChanged();
-    QtConcurrent::run(&m_worker, std::move(job))
+    // A job that throws (out of memory on a huge file, say) ends with its failure outcome, so
+    // that its caller hears of it and the controller is ready again.
+    auto guarded = [job = std::move(job)]() mutable -> Outcome {
+        try {
+            return job();
+        } catch (const std::exception& e) {
+            qCCritical(lcVault) << "Opération interrompue:" << e.what();
+        } catch (...) {
+            qCCritical(lcVault) << "Opération interrompue";
+        }
+        return failedOutcome<Outcome>();
+    };
+    QtConcurrent::run(&m_worker, std::move(guarded))
         .then(this, [this, apply = std::move(apply)](Outcome outcome) mutable {
             // A continuation attached to a job that already ended runs at once, inside submit():
             // queue the outcome so that callers always hear of it after the call has returned.
@@ -45,7 +71,11 @@ template <typename Job, typename Apply> void VaultController::submit(Job job, Ap
                 this,
                 [this, apply = std::move(apply), outcome = std::move(outcome)]() mutable {
                     --m_running;
-                    apply(std::move(outcome));
+                    try {
+                        apply(std::move(outcome));
+                    } catch (const std::exception& e) {
+                        qCCritical(lcVault) << "Fin d'opération interrompue:" << e.what();
+                    }
                     if (m_running == 0)
                         emit busyChanged();
                 },
@@ -69,7 +99,12 @@ void VaultController::start(std::chrono::milliseconds synchronousBudget)
     auto applied = std::make_shared<bool>(false);
     ++m_running;
     auto future = QtConcurrent::run(&m_worker, [store, finished] {
-        StartupOutcome outcome = runStartupTest(*store);
+        StartupOutcome outcome;
+        try {
+            outcome = runStartupTest(*store);
+        } catch (const std::exception& e) {
+            qCCritical(lcVault) << "Test de démarrage interrompu:" << e.what();
+        }
         finished->release();
         return outcome;
     });
@@ -298,16 +333,40 @@ int VaultController::onChangeMasterPassword(const QString& code, const QString& 
                                             const QString& newPassword,
                                             const QStringList& recoveryAnswers)
 {
-    return submitRequest([session = m_session, code, oldPassword, newPassword,
-                          recoveryAnswers](RedundantStore& store) {
-        auto changed = changeMasterPassword(store, session.get(), code, oldPassword, newPassword,
-                                            recoveryAnswers);
-        if (!changed) {
-            qCWarning(lcVault) << "Changement du mot de passe maître impossible:"
-                               << changed.error().message;
+    const int requestId = m_nextRequestId++;
+    RedundantStore* store = m_store.get();
+    submit(
+        [store, session = m_session, code, oldPassword, newPassword,
+         recoveryAnswers]() -> std::optional<ResultRecord> {
+            auto changed = changeMasterPassword(*store, session.get(), code, oldPassword,
+                                                newPassword, recoveryAnswers);
+            if (!changed) {
+                qCWarning(lcVault)
+                    << "Changement du mot de passe maître impossible:" << changed.error().message;
+                return std::nullopt;
+            }
+            return changed.value();
+        },
+        [this, requestId](std::optional<ResultRecord> changed) {
+            // A dropped record offers no recovery any more at the next access screen.
+            if (changed && changed->recoveryDropped)
+                setRecoveryQuestions({});
+            emit operationFinished(requestId,
+                                   changed ? QVariant(changed->toVariant()) : QVariant());
+        });
+    return requestId;
+}
+
+int VaultController::recoveryQuestionsToAnswer()
+{
+    return submitRequest([](RedundantStore& store) {
+        auto questions = engine::recoveryQuestionsToAnswer(store);
+        if (!questions) {
+            qCWarning(lcVault) << "Lecture des questions de récupération impossible:"
+                               << questions.error().message;
             return QVariant();
         }
-        return QVariant(changed.value().toVariant());
+        return QVariant(questions.value());
     });
 }
 

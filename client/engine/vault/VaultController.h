@@ -70,8 +70,9 @@ public:
     Q_INVOKABLE int onSave(const QVariantList& entries);         // bool
     Q_INVOKABLE int onSaveFiles(const QVariantList& files);      // bool
     Q_INVOKABLE int onUnlockMasterPassword(const QString& code); // text, or null
-    // When a recovery record with at least two questions exists, the answers to them are
-    // required too, so that the record can be sealed again for the new password.
+    // When a recovery record with at least two questions exists, their answers seal it again
+    // for the new password; answers left empty drop the record instead (see
+    // changeMasterPassword in VaultOperations.h).
     Q_INVOKABLE int
     onChangeMasterPassword(const QString& code, const QString& oldPassword,
                            const QString& newPassword,
@@ -79,6 +80,9 @@ public:
     Q_INVOKABLE int onChangePin(const QString& oldCode, const QString& newCode); // {ok, message}
     Q_INVOKABLE int exportBackup();                                              // backup text
     Q_INVOKABLE QString backupFileName() const;
+    // The stored questions whose answers onChangeMasterPassword takes (none, or two), read
+    // from the stores now: a list of texts.
+    Q_INVOKABLE int recoveryQuestionsToAnswer();
 
     // The same saves for C++ callers that already hold JSON records.
     int saveEntries(Json entries);

@@ -2,6 +2,7 @@
 
 #include "EngineLogging.h"
 #include "storage/StorageKeys.h"
+#include "text/TextServices.h"
 #include "text/Utf8.h"
 #include "vault/Recovery.h"
 #include "vault/SecurityCode.h"
@@ -35,7 +36,38 @@ Result<std::shared_ptr<const VaultKey>> deriveKey(QStringView password, const QS
     return std::make_shared<const VaultKey>(std::move(*key));
 }
 
+// A record whose questions are shown can be sealed again with their answers; one with fewer
+// than two questions cannot be answered from the screens.
+bool needsRecoveryAnswers(const RecoveryRecord& record)
+{
+    return questionTexts(record.questions).size() >= 2;
+}
+
+bool answersLeftEmpty(const QStringList& answers)
+{
+    for (const QString& answer : answers) {
+        if (!trimWhitespace(answer).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString masterPasswordChangedWithoutRecoveryMessage()
+{
+    return QStringLiteral("Mot de passe maître modifié, questions de récupération supprimées.");
+}
+
+Result<QStringList> recoveryQuestionsToAnswer(RedundantStore& store)
+{
+    auto record = store.readRecoveryRecord();
+    if (!record)
+        return record.error();
+    if (!record.value() || !needsRecoveryAnswers(*record.value()))
+        return QStringList();
+    return questionTexts(record.value()->questions).first(2);
+}
 
 StartupOutcome runStartupTest(RedundantStore& store)
 {
@@ -257,21 +289,28 @@ Result<ResultRecord> changeMasterPassword(RedundantStore& store, VaultSession* s
         return ResultRecord{
             false, QStringLiteral("Le nouveau mot de passe doit faire au moins 6 caractères.")};
 
-    // The recovery record seals the master password: without the answers it could not follow
-    // the change and would hand back a password that no longer opens the vault.
+    // The recovery record seals the master password. With the right answers it is sealed again
+    // for the new one; answers left empty (forgotten, or a record that came from another vault)
+    // never block the change: the record is dropped instead, so that recovery can never hand
+    // back a password that no longer opens the vault. Wrong answers given are refused.
     auto recovery = store.readRecoveryRecord();
     if (!recovery)
         return recovery.error();
     std::optional<RecoveryRecord> newRecovery;
-    if (recovery.value() && questionTexts(recovery.value()->questions).size() >= 2) {
-        if (!openRecoveryRecord(*recovery.value(), recoveryAnswers))
-            return ResultRecord{false,
-                                QStringLiteral("Les réponses aux questions sont incorrectes.")};
-        auto resealed = sealRecoveryRecord(newPassword, {}, recoveryAnswers);
-        if (!resealed)
-            return resealed.error();
-        resealed.value().questions = recovery.value()->questions;
-        newRecovery = std::move(resealed.value());
+    bool dropRecovery = false;
+    if (recovery.value()) {
+        if (!needsRecoveryAnswers(*recovery.value()) || answersLeftEmpty(recoveryAnswers)) {
+            dropRecovery = true;
+        } else {
+            if (!openRecoveryRecord(*recovery.value(), recoveryAnswers))
+                return ResultRecord{false,
+                                    QStringLiteral("Les réponses aux questions sont incorrectes.")};
+            auto resealed = sealRecoveryRecord(newPassword, {}, recoveryAnswers);
+            if (!resealed)
+                return resealed.error();
+            resealed.value().questions = recovery.value()->questions;
+            newRecovery = std::move(resealed.value());
+        }
     }
 
     const QString salt = newSalt();
@@ -291,12 +330,21 @@ Result<ResultRecord> changeMasterPassword(RedundantStore& store, VaultSession* s
         MasterSecretRecord{sealedPassword->encryptedData, sealedPassword->iv});
     if (newRecovery)
         items += RedundantStore::recoveryRecordItems(*newRecovery);
+    // Emptied in the same protected write, so the change and the drop land together; an empty
+    // item reads as no record.
+    if (dropRecovery) {
+        for (const QString& key :
+             {keys::recoveryData, keys::recoverySalt, keys::recoveryIv, keys::recoveryQuestions})
+            items.append(StoredItem{key, QString()});
+    }
     if (auto written = store.writeItems(items); !written)
         return written.error();
 
     session->key = std::move(key.value());
     session->salt = salt;
     session->masterPassword = SecretText(newPassword);
+    if (dropRecovery)
+        return ResultRecord{true, masterPasswordChangedWithoutRecoveryMessage(), true};
     return ResultRecord{true, QStringLiteral("Mot de passe maître modifié avec succès.")};
 }
 

@@ -32,6 +32,8 @@ struct StartupOutcome {
 struct ResultRecord {
     bool ok = false;
     QString message;
+    // A master-password change that dropped the recovery record (not part of the answer).
+    bool recoveryDropped = false;
     QVariantMap toVariant() const
     {
         return {{QStringLiteral("ok"), ok}, {QStringLiteral("message"), message}};
@@ -64,6 +66,15 @@ std::optional<QStringList> storedRecoveryQuestions(RedundantStore& store);
 Result<QVariant> unlockMasterPassword(RedundantStore& store, VaultSession* session,
                                       QStringView code);
 
+// The questions whose answers a change of master password takes to seal the recovery record
+// again: the first two stored ones, or none when there is no record that the screens can answer.
+Result<QStringList> recoveryQuestionsToAnswer(RedundantStore& store);
+
+// With answers that open the recovery record, the record is sealed again for the new password.
+// With answers left empty, or a record that cannot be answered, the change goes through and the
+// record is dropped in the same write (its items emptied), with
+// masterPasswordChangedWithoutRecoveryMessage(). Answers given that do not open it are refused.
+QString masterPasswordChangedWithoutRecoveryMessage();
 Result<ResultRecord> changeMasterPassword(RedundantStore& store, VaultSession* session,
                                           QStringView code, QStringView oldPassword,
                                           QStringView newPassword,

@@ -387,10 +387,18 @@ void AccessViewModel::restoreFromFile(const QUrl& file)
 {
     if (!file.isLocalFile())
         return;
-    const std::optional<QString> text = TextFileReader::read(file.toLocalFile());
-    if (!text)
+    const QString path = file.toLocalFile();
+    // A file far beyond any backup is refused at once, without reading it.
+    if (TextFileReader::isTooLarge(path)) {
+        setScreenMessage(kBackupRefused);
+        emit restoreFinished(false);
         return;
-    restoreFromBackup(*text);
+    }
+    // Read off the GUI thread; a file that cannot be read changes nothing.
+    TextFileReader::readInBackground(path, this, [this](std::optional<QString> text) {
+        if (text)
+            restoreFromBackup(*text);
+    });
 }
 
 } // namespace clavora::ui

@@ -276,14 +276,21 @@ void WorkspaceViewModel::importBackupFile(const QUrl& file)
 {
     if (!m_vault || !file.isLocalFile())
         return;
-    // A file that cannot be read changes nothing and says nothing.
-    const std::optional<QString> text = TextFileReader::read(file.toLocalFile());
-    if (!text)
+    const QString path = file.toLocalFile();
+    // A file far beyond any backup is refused at once, without reading it.
+    if (TextFileReader::isTooLarge(path)) {
+        alert(kBackupRefused);
         return;
-    awaitRequest(m_vault->onImportBackup(*text), [this](const QVariant& accepted) {
-        if (!accepted.toBool())
-            alert(kBackupRefused);
-        // Accepted: the controller has locked, which takes the workspace away.
+    }
+    // Read off the GUI thread. A file that cannot be read changes nothing and says nothing.
+    TextFileReader::readInBackground(path, this, [this](std::optional<QString> text) {
+        if (!text || !m_vault)
+            return;
+        awaitRequest(m_vault->onImportBackup(*text), [this](const QVariant& accepted) {
+            if (!accepted.toBool())
+                alert(kBackupRefused);
+            // Accepted: the controller has locked, which takes the workspace away.
+        });
     });
 }
 

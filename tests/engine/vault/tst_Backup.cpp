@@ -115,6 +115,47 @@ private slots:
         }
     }
 
+    // Stored questions may be any JSON text; the export carries the texts the program reads
+    // from them, so that the program's own import takes every backup it made.
+    void exportIsAcceptedByImport_data()
+    {
+        QTest::addColumn<QString>("storedQuestions");
+        QTest::addColumn<QString>("importedQuestions");
+        QTest::newRow("list of texts") << R"(["Où ?","b"])"
+                                       << R"(["Où ?","b"])";
+        QTest::newRow("object") << R"({"q":"a"})"
+                                << "[]";
+        QTest::newRow("text") << R"("q")"
+                              << "[]";
+        QTest::newRow("number") << "5"
+                                << "[]";
+        QTest::newRow("null") << "null"
+                              << "[]";
+        QTest::newRow("list with other values") << R"([1,"q",null,["r"]])"
+                                                << R"(["q"])";
+    }
+    void exportIsAcceptedByImport()
+    {
+        QFETCH(QString, storedQuestions);
+        QFETCH(QString, importedQuestions);
+        VaultFixture f;
+        auto store = f.store();
+        QVERIFY(store->writeItems({{keys::vaultSalt, "S"},
+                                   {keys::vaultIv, "I"},
+                                   {keys::vaultData, "D"},
+                                   {keys::recoveryData, "rd"},
+                                   {keys::recoverySalt, "rs"},
+                                   {keys::recoveryIv, "ri"},
+                                   {keys::recoveryQuestions, storedQuestions}}));
+        const QString exported = exportBackup(*store, kNow).value();
+
+        VaultFixture other;
+        auto otherStore = other.store();
+        QVERIFY(importBackup(*otherStore, exported));
+        QCOMPARE(*otherStore->readItem(keys::recoveryData).value(), QStringLiteral("rd"));
+        QCOMPARE(*otherStore->readItem(keys::recoveryQuestions).value(), importedQuestions);
+    }
+
     void exportThenImportRoundTrips()
     {
         VaultFixture f;

@@ -3,6 +3,10 @@
 #include "storage/StorageKeys.h"
 #include "vault/SecurityCode.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <new>
+
 using namespace clavora::engine;
 
 namespace {
@@ -245,8 +249,9 @@ private slots:
         QTest::newRow("wrong recovery answers")
             << code << kPassword << "nouveau1" << QStringList{"lyon", "jules ferry"}
             << "Les réponses aux questions sont incorrectes.";
-        QTest::newRow("answers missing") << code << kPassword << "nouveau1" << QStringList()
-                                         << "Les réponses aux questions sont incorrectes.";
+        QTest::newRow("one answer given, the other left empty")
+            << code << kPassword << "nouveau1" << QStringList{"saint-etienne", ""}
+            << "Les réponses aux questions sont incorrectes.";
     }
     void changingTheMasterPasswordChecksInOrder()
     {
@@ -297,6 +302,117 @@ private slots:
         f.controller->onRecover({"Saint-Etienne", "Jules Ferry"});
         QVERIFY(f.waitIdle());
         QCOMPARE(f.controller->recoveredPassword(), newPassword);
+    }
+
+    // Forgotten answers never block a change: left empty (or not sent at all), the change goes
+    // through and drops the record, which would otherwise give back a dead password.
+    void changingTheMasterPasswordWithoutAnswersDropsRecovery_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("answers left empty") << QStringList{"", "  "};
+        QTest::newRow("no answers sent") << QStringList();
+    }
+    void changingTheMasterPasswordWithoutAnswersDropsRecovery()
+    {
+        QFETCH(QStringList, answers);
+        VaultFixture f;
+        QVERIFY(f.createVault());
+        QCOMPARE(f.await(f.controller->recoveryQuestionsToAnswer()).toStringList().size(), 2);
+        const QString newPassword = QStringLiteral("nouveau mot");
+        QCOMPARE(f.await(f.controller->onChangeMasterPassword(initialSecurityCode(), kPassword,
+                                                              newPassword, answers)),
+                 QVariant(resultRecord(
+                     true, "Mot de passe maître modifié, questions de récupération supprimées.")));
+        for (const QString& key :
+             {keys::recoveryData, keys::recoverySalt, keys::recoveryIv, keys::recoveryQuestions})
+            QCOMPARE(f.item(key), QString());
+        QVERIFY(f.controller->recoveryQuestions().isEmpty());
+        QCOMPARE(f.await(f.controller->recoveryQuestionsToAnswer()), QVariant(QStringList()));
+
+        // The new password opens the vault, also after a restart; recovery gives nothing.
+        f.controller->onLock();
+        QVERIFY(f.unlock(newPassword));
+        f.restart();
+        QVERIFY(f.controller->recoveryQuestions().isEmpty());
+        f.controller->onRecover({"Saint-Etienne", "Jules Ferry"});
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.controller->recoveredPassword(), QString());
+        QCOMPARE(f.controller->error(),
+                 QStringLiteral("Les réponses aux questions sont incorrectes."));
+        QVERIFY(f.unlock(newPassword));
+
+        // A vault without a record changes its password again, with or without answers.
+        QCOMPARE(f.await(f.controller->onChangeMasterPassword(
+                     initialSecurityCode(), newPassword, QStringLiteral("troisième"), {"a", "b"})),
+                 QVariant(resultRecord(true, "Mot de passe maître modifié avec succès.")));
+        QCOMPARE(f.item(keys::recoveryData), QString());
+        f.controller->onLock();
+        QVERIFY(f.unlock(QStringLiteral("troisième")));
+    }
+
+    // A vault that never had a recovery record (a backup without one): the change needs no
+    // answers, writes no record, and the new password opens the vault.
+    void changingTheMasterPasswordWithoutARecoveryRecord()
+    {
+        VaultFixture f;
+        QVERIFY(f.createVault());
+        const QString backup = f.await(f.controller->exportBackup()).toString();
+        QJsonObject object = QJsonDocument::fromJson(backup.toUtf8()).object();
+        object.remove(QStringLiteral("recovery"));
+        VaultFixture other;
+        QCOMPARE(other.await(other.controller->onImportBackup(
+                     QString::fromUtf8(QJsonDocument(object).toJson()))),
+                 QVariant(true));
+        QVERIFY(other.unlock());
+        QCOMPARE(other.item(keys::recoveryData), QStringLiteral("<absent>"));
+        QCOMPARE(other.await(other.controller->recoveryQuestionsToAnswer()),
+                 QVariant(QStringList()));
+        QCOMPARE(other.await(other.controller->onChangeMasterPassword(
+                     initialSecurityCode(), kPassword, QStringLiteral("nouveau mot"), {})),
+                 QVariant(resultRecord(true, "Mot de passe maître modifié avec succès.")));
+        for (const QString& key :
+             {keys::recoveryData, keys::recoverySalt, keys::recoveryIv, keys::recoveryQuestions})
+            QCOMPARE(other.item(key), QStringLiteral("<absent>"));
+        other.controller->onLock();
+        QVERIFY(!other.unlock(kPassword));
+        QVERIFY(other.unlock(QStringLiteral("nouveau mot")));
+    }
+
+    // A job that throws (memory running out on a huge backup, say) ends with its failure
+    // answer and leaves the controller ready: not busy, and the next operation runs.
+    void aThrowingOperationEndsWithItsFailure()
+    {
+        VaultFixture f;
+        QVERIFY(f.createVault());
+        const QString backup = f.await(f.controller->exportBackup()).toString();
+        bool throwing = true;
+        const clavora::host::InvokeHost invoker = f.bridge.invoker();
+        VaultController controller(RedundantStore::openDefault(
+            [&](const QString& command, const clavora::host::HostArguments& arguments) {
+                if (throwing)
+                    throw std::bad_alloc();
+                return invoker(command, arguments);
+            }));
+        QHash<int, QVariant> answers;
+        connect(&controller, &VaultController::operationFinished, this,
+                [&](int id, const QVariant& value) { answers.insert(id, value); });
+        const auto await = [&](int id) {
+            return QTest::qWaitFor([&] { return answers.contains(id); }, 120000)
+                       ? answers.value(id)
+                       : QVariant(QStringLiteral("<no answer>"));
+        };
+
+        QCOMPARE(await(controller.onImportBackup(backup)), QVariant(false));
+        QCOMPARE(await(controller.onChangePin(initialSecurityCode(), "1234")), QVariant());
+        controller.onLogin(kPassword);
+        QVERIFY(QTest::qWaitFor([&] { return !controller.isBusy(); }, 120000));
+        QCOMPARE(controller.error(), QStringLiteral("Mot de passe incorrect ou coffre corrompu."));
+        QVERIFY(!controller.isUnlocked());
+
+        throwing = false;
+        QCOMPARE(await(controller.onImportBackup(backup)), QVariant(true));
+        controller.onLogin(kPassword);
+        QVERIFY(QTest::qWaitFor([&] { return controller.isUnlocked(); }, 120000));
     }
 
     void changingTheCode_data()

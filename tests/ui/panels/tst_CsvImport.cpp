@@ -254,6 +254,26 @@ private slots:
         QVERIFY(importCsvText(text, fixedStamp()).empty());
     }
 
+    // Rows are handed on one by one as they end, never gathered; a handler that answers false
+    // ends the parse there, as the mapper does after a header without a password column.
+    void rowsHandedOnOneByOne()
+    {
+        QList<QStringList> seen;
+        forEachCsvRow(u"a,b\n\nc\n\"d\ne\"\nf\n", [&](const QStringList& row) {
+            seen.append(row);
+            return seen.size() < 3;
+        });
+        QCOMPARE(seen, (QList<QStringList>{{"a", "b"}, {"c"}, {"d\ne"}}));
+
+        const CsvImportStamp stamp = fixedStamp();
+        CsvRowMapper withoutPassword(stamp);
+        QVERIFY(!withoutPassword.add({"url", "username"}));
+        CsvRowMapper withPassword(stamp);
+        QVERIFY(withPassword.add({"url", "Mot de passe"}));
+        QVERIFY(withPassword.add({"a.fr", "1"}));
+        QCOMPARE(withPassword.takeEntries().size(), std::size_t(1));
+    }
+
     void productionStamp()
     {
         // Real ids are fresh v4 UUIDs; the default note carries today's date.

@@ -139,6 +139,54 @@ private slots:
                  kibibytes + QStringLiteral(" Ko \u2022 05/12/2024 06:07:08"));
     }
 
+    // Records from a backup made elsewhere may hold any number: each is shown without an
+    // undefined conversion; a size beyond 64 bits counts as 0 and a time no date stands for is
+    // left out.
+    void hostileNumbers_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("huge doubles") << R"({"size":1e300,"createdAt":1e300})"
+                                      << "0 Ko" << false;
+        QTest::newRow("huge negative doubles") << R"({"size":-1e300,"createdAt":-1e300})"
+                                               << "0 Ko" << false;
+        QTest::newRow("largest unsigned") << R"({"size":18446744073709551615,"createdAt":0})"
+                                          << "0 Ko" << true;
+        QTest::newRow("largest signed") << R"({"size":9223372036854775807,"createdAt":0})"
+                                        << "9007199254740992 Ko" << true;
+        QTest::newRow("just past 2^63 as a double")
+            << R"({"size":9223372036854775808.0,"createdAt":-9223372036854775808})"
+            << "0 Ko" << false;
+        QTest::newRow("fraction") << R"({"size":1536.7,"createdAt":0.5})"
+                                  << "2 Ko" << true;
+        QTest::newRow("negative size") << R"({"size":-2048,"createdAt":0})"
+                                       << "-2 Ko" << true;
+        QTest::newRow("texts") << R"({"size":"grand","createdAt":"hier"})"
+                               << "0 Ko" << true;
+        QTest::newRow("last date") << R"({"size":0,"createdAt":8640000000000000})"
+                                   << "0 Ko" << true;
+        QTest::newRow("past the last date") << R"({"size":0,"createdAt":8640000000000001})"
+                                            << "0 Ko" << false;
+        QTest::newRow("before the first date") << R"({"size":0,"createdAt":-8640000000000001})"
+                                               << "0 Ko" << false;
+    }
+    void hostileNumbers()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, size);
+        QFETCH(bool, dated);
+        const auto parsed = clavora::engine::parseJson(record.toStdString());
+        QVERIFY(parsed);
+        const QString details = PrivateFileListModel::rowOf(*parsed).details;
+        if (dated)
+            QVERIFY2(details.startsWith(size + QStringLiteral(" \u2022 ")) &&
+                         details.size() > size.size() + 3,
+                     qPrintable(details));
+        else
+            QCOMPARE(details, size);
+    }
+
     // The date is numeric with the year in full whatever the locale; the C locale, whose short
     // form names the month, gets the interface's French form.
     void numericDates_data()
@@ -171,13 +219,45 @@ private slots:
         QTest::newRow("absolute path") << "/etc/passwd"
                                        << "_etc_passwd";
         QTest::newRow("windows path") << "C:\\Users\\x.txt"
-                                      << "C:_Users_x.txt";
+                                      << "C_Users_x.txt";
         QTest::newRow("control characters") << "a\nb\tc"
                                             << "abc";
         QTest::newRow("dot dot") << ".."
                                  << "fichier";
         QTest::newRow("empty") << ""
                                << "fichier";
+        QTest::newRow("bidirectional override")
+            << QStringLiteral("facture\u202Efdp.exe") << "facturefdp.exe";
+        QTest::newRow("bidirectional isolates")
+            << QStringLiteral("\u2066a\u2067b\u2068c\u2069\u202A\u202B\u202C\u202D.txt")
+            << "abc.txt";
+        QTest::newRow("windows-forbidden characters") << "a<b>c:d\"e|f?g*h.txt"
+                                                      << "abcdefgh.txt";
+        QTest::newRow("device name") << "CON"
+                                     << "fichier";
+        QTest::newRow("device name with extension") << "nul.tar.gz"
+                                                    << "fichier.tar.gz";
+        QTest::newRow("device name, trailing space") << "Com1 .txt"
+                                                     << "fichier.txt";
+        QTest::newRow("port with superscript digit")
+            << QStringLiteral("LPT\u00B9.txt") << "fichier.txt";
+        QTest::newRow("device name inside a longer name kept") << "CONSOLE.txt"
+                                                               << "CONSOLE.txt";
+        QTest::newRow("COM10 is no device") << "COM10"
+                                            << "COM10";
+        QTest::newRow("255 bytes kept")
+            << QString(251, u'a') + ".pdf" << QString(251, u'a') + ".pdf";
+        QTest::newRow("long name cut before the extension")
+            << QString(300, u'a') + ".pdf" << QString(251, u'a') + ".pdf";
+        // 2-byte letters: 125 of them (250 bytes) + ".pdf" would be 254; 126 would be 256.
+        QTest::newRow("cut on a character boundary")
+            << QString(200, u'\u00E9') + ".pdf" << QString(125, u'\u00E9') + ".pdf";
+        // A surrogate pair (4 bytes) is never split.
+        QTest::newRow("surrogate pair kept whole")
+            << QString(2, u'a') + QStringLiteral("\U0001F600").repeated(100) + ".txt"
+            << QString(2, u'a') + QStringLiteral("\U0001F600").repeated(62) + ".txt";
+        QTest::newRow("extension too long to keep")
+            << "a." + QString(300, u'b') << "a." + QString(253, u'b');
     }
 
     void downloadNames()

@@ -71,6 +71,8 @@ Item {
         function openPanel() {
             mouseClick(find("securityTab"));
             tryVerify(function () { return findChild(screen, "securityPanel") !== null; });
+            // The panel reads the stored questions when it opens.
+            tryCompare(AppServices.vault, "busy", false, 30000);
             waitForRendering(screen);
         }
 

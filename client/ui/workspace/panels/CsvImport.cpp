@@ -106,40 +106,53 @@ CsvImportStamp makeCsvImportStamp()
                           &engine::newUuidV4};
 }
 
+CsvRowMapper::CsvRowMapper(const CsvImportStamp& stamp)
+    : m_stamp(stamp),
+      m_defaultNote(engine::jsonFromText(QStringLiteral("Importé de Google le ") + stamp.date))
+{}
+
+bool CsvRowMapper::add(const QStringList& row)
+{
+    if (!m_columns) {
+        m_columns = findCsvColumns(row);
+        // Without a password column no later row can give an entry.
+        return m_columns->password >= 0;
+    }
+    const CsvColumns& columns = *m_columns;
+    const QString password = field(row, columns.password);
+    if (password.isEmpty())
+        return true;
+    const QString notes = field(row, columns.notes);
+    engine::Json entry = engine::Json::object();
+    // Room for exactly the seven members: an import may hold a million entries.
+    entry.get_ref<engine::Json::object_t&>().reserve(7);
+    entry["id"] = engine::jsonFromText(m_stamp.newId());
+    entry["site"] =
+        engine::jsonFromText(csvSite(field(row, columns.name), field(row, columns.url)));
+    entry["username"] = engine::jsonFromText(field(row, columns.user));
+    entry["password"] = engine::jsonFromText(password);
+    entry["notes"] = notes.isEmpty() ? m_defaultNote : engine::jsonFromText(notes);
+    entry["createdAt"] = m_stamp.nowMs;
+    entry["updatedAt"] = m_stamp.nowMs;
+    m_entries.push_back(std::move(entry));
+    return true;
+}
+
 engine::Json mapCsvRows(const QList<QStringList>& rows, const CsvImportStamp& stamp)
 {
-    engine::Json entries = engine::Json::array();
-    if (rows.size() < 2)
-        return entries;
-    const CsvColumns columns = findCsvColumns(rows.first());
-    if (columns.password < 0)
-        return entries;
-
-    const engine::Json defaultNote =
-        engine::jsonFromText(QStringLiteral("Importé de Google le ") + stamp.date);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows[r];
-        const QString password = field(row, columns.password);
-        if (password.isEmpty())
-            continue;
-        const QString notes = field(row, columns.notes);
-        engine::Json entry = engine::Json::object();
-        entry["id"] = engine::jsonFromText(stamp.newId());
-        entry["site"] =
-            engine::jsonFromText(csvSite(field(row, columns.name), field(row, columns.url)));
-        entry["username"] = engine::jsonFromText(field(row, columns.user));
-        entry["password"] = engine::jsonFromText(password);
-        entry["notes"] = notes.isEmpty() ? defaultNote : engine::jsonFromText(notes);
-        entry["createdAt"] = stamp.nowMs;
-        entry["updatedAt"] = stamp.nowMs;
-        entries.push_back(std::move(entry));
+    CsvRowMapper mapper(stamp);
+    for (const QStringList& row : rows) {
+        if (!mapper.add(row))
+            break;
     }
-    return entries;
+    return mapper.takeEntries();
 }
 
 engine::Json importCsvText(QStringView text, const CsvImportStamp& stamp)
 {
-    return mapCsvRows(parseCsv(text), stamp);
+    CsvRowMapper mapper(stamp);
+    forEachCsvRow(text, [&mapper](const QStringList& row) { return mapper.add(row); });
+    return mapper.takeEntries();
 }
 
 QString csvNoEntriesMessage()

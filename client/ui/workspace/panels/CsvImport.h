@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace clavora::ui {
 
@@ -38,6 +39,21 @@ struct CsvImportStamp {
     std::function<QString()> newId;
 };
 CsvImportStamp makeCsvImportStamp();
+
+// Maps rows to entries one at a time as a parse hands them on: the first row is the header.
+class CsvRowMapper {
+public:
+    explicit CsvRowMapper(const CsvImportStamp& stamp);
+    // Takes the next row; false when no later row can give an entry (no password column).
+    bool add(const QStringList& row);
+    engine::Json takeEntries() { return std::move(m_entries); }
+
+private:
+    const CsvImportStamp& m_stamp;
+    engine::Json m_defaultNote;
+    std::optional<CsvColumns> m_columns;
+    engine::Json m_entries = engine::Json::array();
+};
 
 // The new entries of the rows (the first one is the header), in file order: each a record with
 // id, site, username, password, notes, createdAt, updatedAt in that order. Rows whose trimmed

@@ -11,6 +11,7 @@
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
+#include <new>
 #include <optional>
 
 namespace clavora::ui {
@@ -62,11 +63,17 @@ void CsvImportPanel::importFile(const QUrl& file)
 {
     if (m_busy || !m_workspace || file.isEmpty())
         return;
-    m_busy = true;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    // A file far beyond any export is refused at once, as one without a usable row.
+    if (TextFileReader::isTooLarge(path)) {
+        qCWarning(lcCsvImport) << "Fichier CSV trop volumineux, rien n'est importé";
+        m_workspace->alert(csvNoEntriesMessage());
+        return;
+    }
+    m_busy = true;
     // The stamp (time, today's date in the locale) is taken now, on the GUI thread.
     const CsvImportStamp stamp = makeCsvImportStamp();
-    // No size limit applies to an export: reading and parsing stay off the GUI thread.
+    // Reading and parsing stay off the GUI thread.
     auto* watcher = new QFutureWatcher<std::optional<Json>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         std::optional<Json> entries = watcher->future().takeResult();
@@ -79,10 +86,15 @@ void CsvImportPanel::importFile(const QUrl& file)
         mapped(std::move(*entries));
     });
     watcher->setFuture(QtConcurrent::run([path, stamp]() -> std::optional<Json> {
-        const std::optional<QString> text = TextFileReader::read(path);
-        if (!text)
+        try {
+            const std::optional<QString> text = TextFileReader::read(path);
+            if (!text)
+                return std::nullopt;
+            return importCsvText(*text, stamp);
+        } catch (const std::bad_alloc&) {
+            // Out of memory counts as a file that cannot be read: the import ends.
             return std::nullopt;
-        return importCsvText(*text, stamp);
+        }
     }));
 }
 

@@ -40,16 +40,18 @@ QChar csvDelimiter(QStringView text)
     return semicolons >= tabs ? u';' : u'\t';
 }
 
-QList<QStringList> parseCsv(QStringView text)
+void forEachCsvRow(QStringView text, const CsvRowHandler& handle)
 {
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
     const char16_t delimiter = csvDelimiter(text).unicode();
 
-    QList<QStringList> rows;
+    // One row at a time: the list keeps its room between rows, so millions of short rows cost
+    // no more than the longest one.
     QStringList row;
     QString field;
     bool inQuotes = false;
+    bool stopped = false;
     // Plain characters are copied in runs rather than one by one.
     qsizetype runStart = 0;
     const qsizetype size = text.size();
@@ -65,11 +67,11 @@ QList<QStringList> parseCsv(QStringView text)
         for (const QString& f : row)
             keep = keep || !isBlank(f);
         if (keep)
-            rows.append(std::move(row));
-        row = QStringList();
+            stopped = !handle(row);
+        row.clear();
     };
 
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = 0; i < size && !stopped; ++i) {
         const char16_t c = data[i];
         if (c != u'"' && (inQuotes || (c != delimiter && c != u'\n' && c != u'\r')))
             continue;
@@ -90,8 +92,19 @@ QList<QStringList> parseCsv(QStringView text)
         }
         runStart = i + 1;
     }
+    if (stopped)
+        return;
     field.append(QStringView(data + runStart, size - runStart));
     endRow();
+}
+
+QList<QStringList> parseCsv(QStringView text)
+{
+    QList<QStringList> rows;
+    forEachCsvRow(text, [&rows](const QStringList& row) {
+        rows.append(row);
+        return true;
+    });
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 
 namespace clavora::ui {
 
@@ -10,6 +11,14 @@ namespace clavora::ui {
 // (up to the first LF, a CR just before it excluded), quoted or not; a tie goes to the earlier of
 // comma, semicolon, tab, so a line with none of them gives the comma.
 QChar csvDelimiter(QStringView text);
+
+// Receives each kept row of a parse, in file order; the row is valid only during the call.
+// Returning false ends the parse there.
+using CsvRowHandler = std::function<bool(const QStringList& row)>;
+
+// Splits the text into rows of fields in one pass, handing each row on as soon as it ends, so
+// that no list of every row is ever held. The rules are those of parseCsv().
+void forEachCsvRow(QStringView text, const CsvRowHandler& handle);
 
 // Splits the text into rows of fields in one pass. A leading U+FEFF is dropped. A quotation mark
 // anywhere toggles quoting ("" inside quotes is one mark); LF, CR and CRLF end a row outside

@@ -8,7 +8,7 @@ import Clavora
 Rectangle {
     id: row
 
-    required property string fileId
+    required property int index
     required property string name
     required property string details
     property FilesPanel panel
@@ -80,7 +80,7 @@ Rectangle {
             Accessible.name: text + " " + row.name
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: row.panel.download(row.fileId)
+            onClicked: row.panel.download(row.index)
             background: Rectangle {
                 radius: 8
                 color: "transparent"
@@ -103,7 +103,7 @@ Rectangle {
             iconName: "trash"
             iconColor: Theme.error
             Accessible.name: "Supprimer " + row.name
-            onClicked: row.panel.remove(row.fileId)
+            onClicked: row.panel.remove(row.index)
         }
     }
 }

@@ -115,42 +115,62 @@ void FilesPanel::addFile(const QUrl& file)
     });
 }
 
-void FilesPanel::download(const QString& id)
+const Json* FilesPanel::fileAt(int row) const
 {
     const Json* files = currentFiles();
-    if (!files)
-        return;
-    for (const Json& file : *files) {
-        if (PrivateFileListModel::idText(file) != id)
-            continue;
-        const std::optional<QByteArray> content = dataUrlContent(textMember(file, "dataUrl"));
-        if (!content) {
-            qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
-            return;
-        }
-        Downloads::instance()->offer(downloadFileName(textMember(file, "name")),
-                                     textMember(file, "type"), *content);
-        return;
-    }
+    if (!files || row < 0 || std::size_t(row) >= files->size())
+        return nullptr;
+    return &(*files)[std::size_t(row)];
 }
 
-void FilesPanel::remove(const QString& id)
+void FilesPanel::download(int row)
 {
-    if (!m_workspace)
+    const Json* file = fileAt(row);
+    if (!file)
         return;
+    const std::optional<QByteArray> content = dataUrlContent(textMember(*file, "dataUrl"));
+    if (!content) {
+        qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
+        return;
+    }
+    Downloads::instance()->offer(downloadFileName(textMember(*file, "name")),
+                                 textMember(*file, "type"), *content);
+}
+
+void FilesPanel::remove(int row)
+{
+    const Json* file = fileAt(row);
+    if (!m_workspace || !file)
+        return;
+    // The chosen record itself, not its id: ids of records from elsewhere may repeat, or differ
+    // only in type (5 and "5").
+    auto chosen = std::make_shared<const Json>(*file);
+    const std::size_t position = std::size_t(row);
     QPointer<FilesPanel> self(this);
-    m_workspace->confirm(privateFileDeleteQuestion(), [self, id](bool confirmed) {
+    m_workspace->confirm(privateFileDeleteQuestion(), [self, chosen, position](bool confirmed) {
         if (!confirmed || !self)
             return;
-        self->queueSave([id](const Json& files) {
-            Json kept = Json::array();
-            for (const Json& file : files) {
-                if (PrivateFileListModel::idText(file) != id)
-                    kept.push_back(file);
-            }
-            return kept;
+        self->queueSave([chosen, position](const Json& files) {
+            return withoutRecord(files, *chosen, position);
         });
     });
+}
+
+Json withoutRecord(const Json& files, const Json& record, std::size_t position)
+{
+    // Where the record was when it was chosen; a save since may have moved it.
+    std::size_t drop = position;
+    if (drop >= files.size() || files[drop] != record) {
+        drop = 0;
+        while (drop < files.size() && files[drop] != record)
+            ++drop;
+    }
+    Json kept = Json::array();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i != drop)
+            kept.push_back(files[i]);
+    }
+    return kept;
 }
 
 void FilesPanel::queueSave(Change change)

@@ -40,10 +40,12 @@ public:
     // A file chosen in the chooser: refused with an alert above 1 MiB, otherwise read off the
     // GUI thread and saved at the end of the list. A file that cannot be read says nothing.
     Q_INVOKABLE void addFile(const QUrl& file);
-    // "Télécharger": offers the stored bytes under the stored name through the save dialog.
-    Q_INVOKABLE void download(const QString& id);
-    // The trash button: asks the confirmation, then saves the list without that file.
-    Q_INVOKABLE void remove(const QString& id);
+    // "Télécharger" on a row: offers that record's bytes under its name through the save
+    // dialog. Rows, not ids, name the record: ids from a backup may repeat.
+    Q_INVOKABLE void download(int row);
+    // The trash button of a row: asks the confirmation, then saves the list without that
+    // record.
+    Q_INVOKABLE void remove(int row);
 
 signals:
     void workspaceChanged();
@@ -54,6 +56,7 @@ private:
     void watchVault();
     void loadRows();
     const engine::Json* currentFiles() const;
+    const engine::Json* fileAt(int row) const;
     // Saves run one after another, each built from the list the previous one left, so that two
     // quick additions cannot both start from the same list and drop one another's file.
     void queueSave(Change change);
@@ -67,5 +70,10 @@ private:
     bool m_saving = false;
     QMetaObject::Connection m_filesConnection;
 };
+
+// The files without one record, equal to `record` in every member: the one at `position` when
+// it is still there, else the first equal one; the same list when none is.
+engine::Json withoutRecord(const engine::Json& files, const engine::Json& record,
+                           std::size_t position);
 
 } // namespace clavora::ui

@@ -3,6 +3,9 @@
 #include "PrivateFileRecord.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace clavora::ui {
 
@@ -10,15 +13,28 @@ using engine::Json;
 
 namespace {
 
-// A stored number member as a whole number; 0 when it is absent or not a number (a record from
-// a backup made elsewhere may hold anything).
-qint64 wholeNumber(const Json& file, const char* member)
+// A stored number member as a whole number: 0 when it is absent or not a number; nothing when
+// it is beyond what a 64-bit integer holds (a record from a backup made elsewhere may hold
+// anything, and converting such a double is undefined).
+std::optional<qint64> wholeNumber(const Json& file, const char* member)
 {
     const auto it = file.find(member);
     if (it == file.end() || !it->is_number())
         return 0;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(value);
+    }
+    if (it->is_number_integer())
+        return it->get<std::int64_t>();
+    // 2^63 is exact as a double; every finite double strictly inside (-2^63, 2^63) converts.
+    constexpr double bound = 9223372036854775808.0;
     const double value = it->get<double>();
-    return std::isfinite(value) ? qint64(value) : 0;
+    if (!std::isfinite(value) || value <= -bound || value >= bound)
+        return std::nullopt;
+    return qint64(value);
 }
 
 QString textMember(const Json& file, const char* member)
@@ -102,8 +118,11 @@ PrivateFileListModel::Row PrivateFileListModel::rowOf(const Json& file)
 {
     if (!file.is_object())
         return Row{QString(), QString(), privateFileDetails(0, 0)};
+    // A size beyond 64 bits shows as 0; a time beyond them is past any date and is left out.
     return Row{idText(file), textMember(file, "name"),
-               privateFileDetails(wholeNumber(file, "size"), wholeNumber(file, "createdAt"))};
+               privateFileDetails(
+                   wholeNumber(file, "size").value_or(0),
+                   wholeNumber(file, "createdAt").value_or(std::numeric_limits<qint64>::max()))};
 }
 
 } // namespace clavora::ui

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <new>
 
 namespace clavora::ui {
 
@@ -18,7 +19,13 @@ void PrivateFileReader::read(const QString& path, Done done)
         watcher->deleteLater();
         done(std::move(result));
     });
-    watcher->setFuture(QtConcurrent::run([path] { return readPrivateFile(path); }));
+    watcher->setFuture(QtConcurrent::run([path]() -> PrivateFileReadResult {
+        try {
+            return readPrivateFile(path);
+        } catch (const std::bad_alloc&) {
+            return PrivateFileUnreadable{};
+        }
+    }));
 }
 
 } // namespace clavora::ui

@@ -105,24 +105,116 @@ QString numericDateTime(const QDateTime& when, const QLocale& locale)
 
 QString privateFileDetails(qint64 size, qint64 createdAtMs, const QLocale& locale)
 {
+    // Any 64-bit size divided by 1024 is far inside the range a double converts back exactly.
     const qint64 kibibytes = qint64(std::floor(double(size) / 1024.0 + 0.5));
+    const QString sizeText = QStringLiteral("%1 Ko").arg(kibibytes);
+    // A time no date can stand for (beyond a browser's ±8.64e15 ms) is left out rather than
+    // handed to the calendar code.
+    constexpr qint64 latestTime = 8640000000000000;
+    if (createdAtMs < -latestTime || createdAtMs > latestTime)
+        return sizeText;
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(createdAtMs).toLocalTime();
-    return QStringLiteral("%1 Ko \u2022 %2").arg(kibibytes).arg(numericDateTime(when, locale));
+    return sizeText + QStringLiteral(" \u2022 ") + numericDateTime(when, locale);
 }
+
+namespace {
+
+// Characters that never reach the offered name: path separators become "_"; control
+// characters, the bidirectional controls that can make "exe.pdf" read as "fdp.exe", and the
+// characters Windows refuses in a file name go.
+enum class NameChar { Keep, Separator, Drop };
+
+NameChar classifyNameChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c == u'/' || c == u'\\')
+        return NameChar::Separator;
+    if (ch.category() == QChar::Other_Control || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069))
+        return NameChar::Drop;
+    if (QStringView(u"<>:\"|?*").contains(ch))
+        return NameChar::Drop;
+    return NameChar::Keep;
+}
+
+// Windows opens a device, not a file, under these names, whatever extension follows.
+bool isReservedDeviceName(QStringView stem)
+{
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    static const QStringList plain = {QStringLiteral("CON"), QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"), QStringLiteral("NUL")};
+    for (const QString& name : plain) {
+        if (stem.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (stem.size() != 4)
+        return false;
+    const bool port = stem.first(3).compare(u"COM", Qt::CaseInsensitive) == 0 ||
+                      stem.first(3).compare(u"LPT", Qt::CaseInsensitive) == 0;
+    const char16_t digit = stem[3].unicode();
+    return port && ((digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
+                    digit == u'\u00B3');
+}
+
+// The longest start of `text` within `bytes` bytes of UTF-8, never splitting a surrogate pair.
+QString utf8Prefix(QStringView text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair =
+            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
+        const char16_t c = text[end].unicode();
+        const qsizetype size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += pair ? 2 : 1;
+    }
+    return text.first(end).toString();
+}
+
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+} // namespace
 
 QString downloadFileName(QStringView storedName)
 {
     QString name;
     name.reserve(storedName.size());
     for (QChar ch : storedName) {
-        if (ch == u'/' || ch == u'\\')
-            name.append(u'_');
-        else if (ch.category() != QChar::Other_Control)
+        switch (classifyNameChar(ch)) {
+        case NameChar::Keep:
             name.append(ch);
+            break;
+        case NameChar::Separator:
+            name.append(u'_');
+            break;
+        case NameChar::Drop:
+            break;
+        }
     }
+    const QString fallback = QStringLiteral("fichier");
     if (name.isEmpty() || name == u"." || name == u"..")
-        return QStringLiteral("fichier");
-    return name;
+        return fallback;
+    const qsizetype firstDot = name.indexOf(u'.');
+    if (isReservedDeviceName(QStringView(name).first(firstDot < 0 ? name.size() : firstDot)))
+        name = fallback + name.sliced(firstDot < 0 ? name.size() : firstDot);
+
+    // File systems take at most 255 bytes per name: the stem is shortened, the extension kept.
+    if (utf8Size(name) <= kFileNameBytes)
+        return name;
+    const qsizetype lastDot = name.lastIndexOf(u'.');
+    const QStringView extension = lastDot > 0 ? QStringView(name).sliced(lastDot) : QStringView();
+    const qsizetype extensionBytes = utf8Size(extension);
+    if (extension.isEmpty() || extensionBytes >= kFileNameBytes)
+        return utf8Prefix(name, kFileNameBytes);
+    return utf8Prefix(QStringView(name).first(lastDot), kFileNameBytes - extensionBytes) +
+           extension.toString();
 }
 
 } // namespace clavora::ui

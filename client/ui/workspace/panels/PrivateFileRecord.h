@@ -41,7 +41,8 @@ using PrivateFileReadResult =
 PrivateFileReadResult readPrivateFile(const QString& path);
 
 // "{k} Ko • {when}": k the size in KiB rounded to the nearest whole number (a half rounds up),
-// `when` the creation time as local date and time in the locale's numeric form.
+// `when` the creation time as local date and time in the locale's numeric form; "{k} Ko" alone
+// for a time outside any calendar date (beyond ±8.64e15 ms).
 QString privateFileDetails(qint64 size, qint64 createdAtMs,
                            const QLocale& locale = QLocale::system());
 // The locale's numeric date form with the year in full.
@@ -49,10 +50,16 @@ QString numericDateFormat(const QLocale& locale);
 // The locale's numeric date and time with the year in full and seconds shown.
 QString numericDateTime(const QDateTime& when, const QLocale& locale);
 
+// The longest file name, in bytes of UTF-8, that common file systems take.
+inline constexpr qsizetype kFileNameBytes = 255;
+
 // The name a stored file is offered under for download. Stored names may come from a backup made
-// elsewhere, so anything that would lead the save out of the chosen folder is neutralised: path
-// separators become "_", control characters go, and a name left empty, "." or ".." becomes
-// "fichier". An ordinary name is kept exactly.
+// elsewhere, so anything that would lead the save out of the chosen folder or disguise the file
+// is neutralised: path separators become "_"; control characters, bidirectional controls
+// (U+202A..U+202E, U+2066..U+2069) and the characters Windows forbids (<>:"|?*) go; a reserved
+// device name (CON, NUL, COM1...) before the first dot becomes "fichier", and so does a name left
+// empty, "." or ".."; a name over 255 bytes is shortened before its extension. An ordinary name
+// is kept exactly.
 QString downloadFileName(QStringView storedName);
 
 } // namespace clavora::ui

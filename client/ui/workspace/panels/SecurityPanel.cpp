@@ -27,20 +27,30 @@ void SecurityPanel::setVault(engine::VaultController* vault)
     if (m_vault)
         disconnect(m_vault, nullptr, this, nullptr);
     m_vault = vault;
+    m_recoveryQuestions.clear();
     if (vault) {
         connect(vault, &engine::VaultController::recoveryQuestionsChanged, this,
-                &SecurityPanel::vaultChanged);
+                &SecurityPanel::readRecoveryQuestions);
         connect(vault, &engine::VaultController::operationFinished, this,
                 &SecurityPanel::onOperationFinished);
     }
     emit vaultChanged();
+    readRecoveryQuestions();
 }
 
-QStringList SecurityPanel::recoveryQuestions() const
+void SecurityPanel::readRecoveryQuestions()
 {
-    if (!m_vault || m_vault->recoveryQuestions().size() < 2)
-        return {};
-    return m_vault->recoveryQuestions().first(2);
+    // Asked of the stores each time rather than taken from start-up, whose read may have
+    // failed: the answer fields show exactly when the engine would use them.
+    m_questionsRequest = m_vault ? m_vault->recoveryQuestionsToAnswer() : 0;
+}
+
+void SecurityPanel::setRecoveryQuestions(const QStringList& questions)
+{
+    if (m_recoveryQuestions == questions)
+        return;
+    m_recoveryQuestions = questions;
+    emit vaultChanged();
 }
 
 void SecurityPanel::setAnswer1(const QString& text)
@@ -63,6 +73,13 @@ void SecurityPanel::awaitAnswer(int requestId, std::function<void(const QVariant
 
 void SecurityPanel::onOperationFinished(int requestId, const QVariant& result)
 {
+    if (requestId != 0 && requestId == m_questionsRequest) {
+        m_questionsRequest = 0;
+        // Unreadable: the fields stay as they were; a change then judges with its own read.
+        if (result.isValid())
+            setRecoveryQuestions(result.toStringList());
+        return;
+    }
     if (requestId != m_request || !m_apply)
         return;
     m_request = 0;
@@ -169,6 +186,8 @@ void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
         m_answer1.clear();
         m_answer2.clear();
         m_shownMasterPassword.clear();
+        // The record may have been dropped.
+        readRecoveryQuestions();
         emit changed();
         emit masterPasswordReplaced();
         return;

@@ -25,8 +25,9 @@ class SecurityPanel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
-    // The stored recovery questions when the vault has a recovery record with at least two; a
-    // change of the master password then needs their answers, to seal the record again.
+    // The stored recovery questions when the vault has a recovery record with at least two,
+    // read from the stores when the panel is shown and after a change: a change of the master
+    // password seals the record again with their answers (left empty, the record is dropped).
     Q_PROPERTY(QStringList recoveryQuestions READ recoveryQuestions NOTIFY vaultChanged)
     Q_PROPERTY(QString answer1 READ answer1 WRITE setAnswer1 NOTIFY changed)
     Q_PROPERTY(QString answer2 READ answer2 WRITE setAnswer2 NOTIFY changed)
@@ -43,7 +44,7 @@ public:
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
-    QStringList recoveryQuestions() const;
+    QStringList recoveryQuestions() const { return m_recoveryQuestions; }
     QString answer1() const { return m_answer1; }
     void setAnswer1(const QString& text);
     QString answer2() const { return m_answer2; }
@@ -90,9 +91,13 @@ signals:
 private:
     void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);
     void onOperationFinished(int requestId, const QVariant& result);
+    void readRecoveryQuestions();
+    void setRecoveryQuestions(const QStringList& questions);
 
     QPointer<engine::VaultController> m_vault;
     int m_request = 0;
+    int m_questionsRequest = 0;
+    QStringList m_recoveryQuestions;
     std::function<void(const QVariant&)> m_apply;
     QString m_answer1;
     QString m_answer2;

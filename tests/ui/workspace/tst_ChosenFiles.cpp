@@ -1,0 +1,114 @@
+#include "CommandBridge.h"
+#include "CsvImportPanel.h"
+#include "MessageDialog.h"
+#include "TemporaryHome.h"
+#include "TextFileReader.h"
+#include "WorkspaceViewModel.h"
+#include "storage/RedundantStore.h"
+#include "vault/VaultController.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace clavora;
+
+// Backups and password exports chosen in the workspace, over the real engine in a temporary
+// home: a file beyond the size limit is refused at once with the usual message, before anything
+// is read; a file within it is read off the GUI thread and then handled as before.
+class TestChosenFiles : public QObject {
+    Q_OBJECT
+
+    TemporaryHome m_home;
+    QTemporaryDir m_files;
+    host::CommandBridge m_bridge{[](const QUrl&) { return false; }};
+    std::unique_ptr<engine::VaultController> m_vault;
+
+    bool idle()
+    {
+        return QTest::qWaitFor([this] { return !m_vault->isBusy(); }, 60000);
+    }
+
+    // A sparse file: its size costs no disk and no time.
+    QUrl sparseFile(const QString& name, qint64 size)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            qFatal("cannot make %s", qPrintable(name));
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    QUrl textFile(const QString& name, const QByteArray& text)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot make %s", qPrintable(name));
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_vault = std::make_unique<engine::VaultController>(
+            engine::RedundantStore::openDefault(m_bridge.invoker()));
+        m_vault->start();
+        QVERIFY(idle());
+        m_vault->onSetup(QStringLiteral("motdepasse"),
+                         {QStringLiteral("Question 1 ?"), QStringLiteral("Question 2 ?")},
+                         {QStringLiteral("un"), QStringLiteral("deux")});
+        QVERIFY(idle());
+        QVERIFY(m_vault->isUnlocked());
+    }
+
+    void tooLargeBackupIsRefusedAtOnce()
+    {
+        ui::WorkspaceViewModel workspace;
+        workspace.setVault(m_vault.get());
+        workspace.importBackupFile(
+            sparseFile(QStringLiteral("grand.json"), ui::TextFileReader::sizeLimit + 1));
+        QCOMPARE(workspace.dialog()->message(),
+                 QStringLiteral("Fichier de sauvegarde JSON invalide ou corrompu."));
+        QVERIFY(!m_vault->isBusy());
+        QVERIFY(m_vault->isUnlocked());
+    }
+
+    void tooLargeCsvIsRefusedAtOnce()
+    {
+        ui::WorkspaceViewModel workspace;
+        workspace.setVault(m_vault.get());
+        ui::CsvImportPanel panel;
+        panel.setWorkspace(&workspace);
+        panel.importFile(
+            sparseFile(QStringLiteral("grand.csv"), ui::TextFileReader::sizeLimit + 1));
+        QVERIFY(workspace.dialog()->message().startsWith(
+            QStringLiteral("Aucun mot de passe valide trouvé dans ce fichier CSV Google.")));
+
+        // Not left busy: the next file is read (in the background) and asks its confirmation.
+        workspace.dialog()->close(true);
+        panel.importFile(textFile(QStringLiteral("export.csv"), "url,password\na.fr,1\n"));
+        QCOMPARE(workspace.dialog()->message(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(workspace.dialog()->message(),
+                                  QStringLiteral("Voulez-vous importer 1 mots de passe depuis "
+                                                 "Google ?"),
+                                  30000);
+        workspace.dialog()->close(false);
+    }
+
+    // A backup within the limit is read in the background; the import then runs as before
+    // (here refused, as the text is no backup).
+    void backupIsReadInTheBackground()
+    {
+        ui::WorkspaceViewModel workspace;
+        workspace.setVault(m_vault.get());
+        workspace.importBackupFile(textFile(QStringLiteral("autre.json"), "{\"vault\":null}"));
+        QCOMPARE(workspace.dialog()->message(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            workspace.dialog()->message(),
+            QStringLiteral("Fichier de sauvegarde JSON invalide ou corrompu."), 30000);
+        QVERIFY(m_vault->isUnlocked());
+    }
+};
+
+QTEST_MAIN(TestChosenFiles)
+#include "tst_ChosenFiles.moc"
