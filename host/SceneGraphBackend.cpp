@@ -2,6 +2,7 @@
 
 #include "Logging.h"
 
+#include <QDir>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -17,6 +18,15 @@ bool userChoseBackend()
     return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
            qEnvironmentVariableIsSet("QMLSCENE_DEVICE") ||
            qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
+// A GPU shows itself as a DRM device. Without one, OpenGL can only be drawn in software, and
+// asking the GL library would load its rasteriser (tens of MiB) for nothing.
+bool hasGpuDevice()
+{
+    return !QDir(QStringLiteral("/dev/dri"))
+                .entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System)
+                .isEmpty();
 }
 
 // The renderer of a throw-away OpenGL context; empty when none can be made.
@@ -54,12 +64,15 @@ void chooseSceneGraphBackend()
 #else
     if (userChoseBackend())
         return;
-    const QByteArray renderer = openGlRenderer();
-    if (!renderer.isEmpty() && !isSoftwareOpenGlRenderer(renderer))
-        return;
+    QByteArray reason = "no GPU device";
+    if (hasGpuDevice()) {
+        const QByteArray renderer = openGlRenderer();
+        if (!renderer.isEmpty() && !isSoftwareOpenGlRenderer(renderer))
+            return;
+        reason = renderer.isEmpty() ? QByteArray("no OpenGL context") : renderer;
+    }
     qCInfo(lcHost).noquote().nospace()
-        << "no hardware OpenGL (" << (renderer.isEmpty() ? "none" : renderer)
-        << "): software scene graph";
+        << "no hardware OpenGL (" << reason << "): software scene graph";
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
 }
