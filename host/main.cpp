@@ -2,6 +2,8 @@
 #include "CommandBridge.h"
 #include "Logging.h"
 #include "MainWindow.h"
+#include "MemoryPolicy.h"
+#include "SceneGraphBackend.h"
 #include "StartupGuard.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
@@ -19,11 +21,13 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    host::keepLargeBuffersMapped();
     host::hardenProcess();
     host::guardStartup();
 
     QGuiApplication app(argc, argv);
     host::configureApplication();
+    host::chooseSceneGraphBackend();
 
     const host::CommandBridge bridge(
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });

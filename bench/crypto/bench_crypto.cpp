@@ -1,13 +1,18 @@
-// Speed of the crypto and text services on inputs of the vault's real sizes: one key derivation,
+// Speed of the crypto and text services on inputs of the vault's real sizes: one key derivation
+// (against its floor of bare compressions and against the crypto library's PBKDF2),
 // a 10 MB document sealed and opened, Base64 of 10 MB, and the JSON forms of a vault-shaped
 // document (10,000 entries and three 1 MiB files).
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
 #include "crypto/Random.h"
+#include "crypto/detail/Pbkdf2.h"
+#include "crypto/detail/Sha256Block.h"
 #include "text/Json.h"
 #include "text/Uuid.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 using namespace clavora::engine;
 
@@ -70,6 +75,60 @@ const Json& benchDocument()
     static const Json document = vaultDocument();
     return document;
 }
+
+// The floor of a 100,000-round derivation: its 200,000 compressions alone, chained as the
+// rounds chain them.
+void BM_BareCompressions200k(benchmark::State& state, detail::Sha256Path path)
+{
+    const detail::Sha256Compress compress = detail::sha256Compress(path);
+    uint32_t words[16] = {};
+    uint32_t digest[8] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 200000; ++i) {
+            std::copy(digest, digest + 8, words);
+            std::copy(std::begin(detail::kSha256InitialState),
+                      std::end(detail::kSha256InitialState), digest);
+            compress(digest, words);
+        }
+        benchmark::DoNotOptimize(digest);
+    }
+}
+
+// PBKDF2-HMAC-SHA-256, 100,000 rounds, 32 bytes.
+void BM_Pbkdf2(benchmark::State& state, detail::Sha256Path path)
+{
+    const QByteArray salt = randomBytes(16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            detail::pbkdf2Sha256(path, "correct horse battery", salt, 100000, 32));
+}
+
+// Both, on every compression path this machine can run.
+const bool kPathBenchmarks = [] {
+    for (detail::Sha256Path path : detail::availableSha256Paths()) {
+        const std::string name = detail::sha256PathName(path);
+        benchmark::RegisterBenchmark(("BM_BareCompressions200k/" + name).c_str(),
+                                     BM_BareCompressions200k, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_Pbkdf2/" + name).c_str(), BM_Pbkdf2, path)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+// The crypto library's PBKDF2 with the same parameters: the reference to beat.
+void BM_Pbkdf2OpenSsl(benchmark::State& state)
+{
+    const QByteArray salt = randomBytes(16);
+    unsigned char key[32];
+    for (auto _ : state) {
+        PKCS5_PBKDF2_HMAC("correct horse battery", 21,
+                          reinterpret_cast<const unsigned char*>(salt.constData()), 16, 100000,
+                          EVP_sha256(), 32, key);
+        benchmark::DoNotOptimize(key);
+    }
+}
+BENCHMARK(BM_Pbkdf2OpenSsl)->Unit(benchmark::kMillisecond);
 
 void BM_DerivePasswordKey(benchmark::State& state)
 {

@@ -1,9 +1,11 @@
-// Unlock and save of a large vault (10,000 entries and three 1 MiB files) through the three
+// Unlock and save of a large vault (2,000 entries and three 1 MiB files: a vault item of about
+// 6.2 million characters) through the three
 // real stores in a temporary folder, beside the costs they are measured against: one key
 // derivation, and encoding + sealing + writing the sealed text once to a file with a flush.
 #include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FileIo.h"
+#include "MemoryPolicy.h"
 #include "TemporaryHome.h"
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
@@ -12,6 +14,7 @@
 #include "vault/VaultOperations.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace clavora::engine;
 
@@ -22,7 +25,7 @@ const QString kPassword = QStringLiteral("banc d'essai");
 Json largeEntries()
 {
     Json entries = Json::array();
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         entries.push_back(
             {{"id", newUuidV4().toStdString()},
              {"site", "site-" + std::to_string(i) + ".example.org"},
@@ -69,6 +72,29 @@ struct LargeVault {
     }
 };
 
+// Page faults per iteration, a figure the machine's load does not move: every fault on a
+// fresh page is time the save or unlock spends in the kernel.
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : m_state(state), m_start(minorFaults()) {}
+    ~FaultCounter()
+    {
+        if (m_state.iterations() > 0)
+            m_state.counters["faults"] =
+                double(minorFaults() - m_start) / double(m_state.iterations());
+    }
+
+private:
+    static long minorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    benchmark::State& m_state;
+    long m_start;
+};
+
 LargeVault& vault()
 {
     static LargeVault instance;
@@ -81,11 +107,12 @@ void BM_KeyDerivation(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(derivePasswordKey(kPassword, salt));
 }
-BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FullUnlock(benchmark::State& state)
 {
     auto& v = vault();
+    FaultCounter faults(state);
     for (auto _ : state) {
         auto session = unlockVault(*v.store, kPassword);
         if (!session)
@@ -93,17 +120,18 @@ void BM_FullUnlock(benchmark::State& state)
         benchmark::DoNotOptimize(session);
     }
 }
-BENCHMARK(BM_FullUnlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullUnlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FullSave(benchmark::State& state)
 {
     auto& v = vault();
+    FaultCounter faults(state);
     for (auto _ : state) {
         if (!persistDocument(*v.store, *v.session, v.document))
             state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The parts of a save, to see where its time goes.
 void BM_SaveParts(benchmark::State& state)
@@ -112,6 +140,7 @@ void BM_SaveParts(benchmark::State& state)
     const std::string text = documentJson(v.document);
     const auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
     const VaultRecord record{sealed->encryptedData, v.session->salt, sealed->iv};
+    FaultCounter faults(state);
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
@@ -134,7 +163,8 @@ BENCHMARK(BM_SaveParts)
     ->ArgName("readRecord|saveData|saveIv|writeGroup")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The parts of an unlock besides the key derivation.
 void BM_UnlockParts(benchmark::State& state)
@@ -142,6 +172,7 @@ void BM_UnlockParts(benchmark::State& state)
     auto& v = vault();
     const std::string text = documentJson(v.document);
     const auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
+    FaultCounter faults(state);
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
@@ -164,7 +195,8 @@ BENCHMARK(BM_UnlockParts)
     ->ArgName("readRecord|open|parse|parseNormalise")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The floor a save is compared with: encode, seal, and one flushed file write of the sealed
 // text, converted to UTF-8 on its way to the file as the item store writes it (a whole UTF-8
@@ -173,6 +205,7 @@ void BM_EncodeSealWriteOnce(benchmark::State& state)
 {
     auto& v = vault();
     const std::filesystem::path file = (v.home.path() + QStringLiteral("/once.dat")).toStdString();
+    FaultCounter faults(state);
     for (auto _ : state) {
         const std::string text = documentJson(v.document);
         auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
@@ -180,7 +213,10 @@ void BM_EncodeSealWriteOnce(benchmark::State& state)
             state.SkipWithError("write failed");
     }
 }
-BENCHMARK(BM_EncodeSealWriteOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeSealWriteOnce)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_EncodeDocument(benchmark::State& state)
 {
@@ -189,11 +225,14 @@ void BM_EncodeDocument(benchmark::State& state)
         benchmark::DoNotOptimize(documentJson(v.document));
     state.counters["bytes"] = double(documentJson(v.document).size());
 }
-BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // As the program does at start; CLAVORA_BENCH_SYSTEM_ALLOCATOR=1 measures without it.
+    if (!qEnvironmentVariableIsSet("CLAVORA_BENCH_SYSTEM_ALLOCATOR"))
+        clavora::host::keepLargeBuffersMapped();
     return runBenchmarks(argc, argv, BenchApp::Core);
 }

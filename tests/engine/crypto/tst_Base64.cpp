@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("= only") << "==" << false << QByteArray();
         QTest::newRow("vertical tab is not white space") << "YQ\v==" << false << QByteArray();
         QTest::newRow("non-ASCII letter") << QStringLiteral(u"Zm9vYé==") << false << QByteArray();
+        QTest::newRow("character above U+00FF among eight")
+            << QStringLiteral(u"Zm9vYm\u20ACyZm9vYmFy") << false << QByteArray();
+        QTest::newRow("sixteen characters, two steps of eight")
+            << "Zm9vYmFyZm9vYmFy" << true << QByteArray("foobarfoobar");
     }
     void decode()
     {

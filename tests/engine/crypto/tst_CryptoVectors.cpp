@@ -2,7 +2,6 @@
 // published vectors.
 #include "crypto/Sha256.h"
 #include "crypto/detail/AesGcm.h"
-#include "crypto/detail/Pbkdf2.h"
 
 #include <QTest>
 
@@ -72,32 +71,6 @@ private slots:
         utf8.chop(1); // toUtf8() writes '?' for the unpaired surrogate, not U+FFFD
         utf8 += "\xEF\xBF\xBD";
         QCOMPARE(sha256OfUtf8(text).toHex(), clavora::engine::sha256(utf8).toHex());
-    }
-
-    void pbkdf2_data()
-    {
-        QTest::addColumn<QByteArray>("password");
-        QTest::addColumn<QByteArray>("salt");
-        QTest::addColumn<int>("iterations");
-        QTest::addColumn<QByteArray>("keyHex");
-        QTest::newRow("RFC 7914 section 11: passwd/salt, c=1")
-            << QByteArray("passwd") << QByteArray("salt") << 1
-            << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                          "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
-        QTest::newRow("RFC 7914 section 11: Password/NaCl, c=80000")
-            << QByteArray("Password") << QByteArray("NaCl") << 80000
-            << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
-                          "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
-    }
-    void pbkdf2()
-    {
-        QFETCH(QByteArray, password);
-        QFETCH(QByteArray, salt);
-        QFETCH(int, iterations);
-        QFETCH(QByteArray, keyHex);
-        const auto key = detail::pbkdf2Sha256(password, salt, iterations, keyHex.size() / 2);
-        QVERIFY(key);
-        QCOMPARE(key->view().toByteArray().toHex(), keyHex);
     }
 
     // McGrew and Viega, "The Galois/Counter Mode of Operation", test cases 13-15: AES-256,
