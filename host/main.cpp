@@ -3,6 +3,7 @@
 #include "Logging.h"
 #include "MainWindow.h"
 #include "StartupGuard.h"
+#include "crypto/CryptoSelfTest.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char* argv[])
     sinceStart.start();
     host::hardenProcess();
     host::guardStartup();
+    // Before anything can derive a key or seal: a build with a broken primitive must not run.
+    if (const auto checked = engine::runCryptoSelfTest(); !checked)
+        host::failStartup(qPrintable(checked.error().message));
 
     QGuiApplication app(argc, argv);
     host::configureApplication();
