@@ -91,6 +91,8 @@ Item {
             TextEdit {
                 id: passwordText
                 objectName: "generatedPassword"
+                // Copy and cut keys go through the secret clipboard.
+                Component.onCompleted: SecretClipboard.guard(this)
                 anchors.fill: parent
                 anchors.margins: 14
                 text: card.generator.password

@@ -40,6 +40,7 @@ class SecurityPanel : public QObject {
 
 public:
     explicit SecurityPanel(QObject* parent = nullptr);
+    ~SecurityPanel() override;
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
@@ -86,6 +87,7 @@ signals:
     void changed();
 
 private:
+    void wipeSecrets();
     void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);
     void onOperationFinished(int requestId, const QVariant& result);
 

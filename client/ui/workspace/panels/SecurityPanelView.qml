@@ -186,6 +186,8 @@ Item {
                         TextEdit {
                             id: shownPassword
                             objectName: "shownMasterPassword"
+                            // Copy and cut keys go through the secret clipboard.
+                            Component.onCompleted: SecretClipboard.guard(this)
                             Layout.fillWidth: true
                             text: values.shownMasterPassword
                             readOnly: true
