@@ -1,6 +1,7 @@
 #include "TextFileReader.h"
 
 #include "text/Utf8.h"
+#include "vault/SecretText.h"
 
 #include <QFile>
 
@@ -54,10 +55,15 @@ std::optional<QString> TextFileReader::read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        engine::wipe(bytes);
         return std::nullopt;
-    return decode(bytes);
+    }
+    // A CSV export holds passwords in clear: its bytes do not stay behind.
+    QString text = decode(bytes);
+    engine::wipe(bytes);
+    return text;
 }
 
 } // namespace clavora::ui

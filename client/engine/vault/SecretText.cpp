@@ -17,6 +17,13 @@ void wipe(QString& text)
     text = QString();
 }
 
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty() && bytes.isDetached())
+        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    bytes = QByteArray();
+}
+
 void wipeShared(QString& text)
 {
     // Only heap buffers can be written; a literal has no header.

@@ -2,6 +2,7 @@
 
 #include "crypto/SecretBytes.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace clavora::engine {
@@ -9,6 +10,7 @@ namespace clavora::engine {
 // Overwrites a text's buffer when this is its only owner (a shared copy would be detached
 // first, so only the last owner of a secret should call this).
 void wipe(QString& text);
+void wipe(QByteArray& bytes);
 // Overwrites a text's buffer even when it is shared, so that every holder sees blanks: only for a
 // secret that all its holders are dropping at once (a screen going, a lock). Literals and other
 // read-only texts are only let go.

@@ -88,7 +88,9 @@ Item {
             radius: Theme.radiusBox
             color: WorkspaceStyle.generatorBox
             border.color: WorkspaceStyle.generatorBorder
-            TextEdit {
+            // A TextInput, not a TextEdit: it shares the generator's text instead of copying it into
+            // a document, so the text is wiped with the generator's.
+            TextInput {
                 id: passwordText
                 objectName: "generatedPassword"
                 // Copy and cut keys go through the secret clipboard.
@@ -98,9 +100,9 @@ Item {
                 text: card.generator.password
                 readOnly: true
                 selectByMouse: false
-                wrapMode: TextEdit.WrapAnywhere
-                horizontalAlignment: TextEdit.AlignHCenter
-                verticalAlignment: TextEdit.AlignVCenter
+                wrapMode: TextInput.WrapAnywhere
+                horizontalAlignment: TextInput.AlignHCenter
+                verticalAlignment: TextInput.AlignVCenter
                 color: WorkspaceStyle.generatorPassword
                 selectionColor: Theme.primary
                 selectedTextColor: "white"

@@ -103,10 +103,13 @@ bool SecretClipboard::eventFilter(QObject* watched, QEvent* event)
     const QVariant echoMode = watched->property("echoMode");
     if (echoMode.isValid() && echoMode.toInt() != 0 /* Normal */)
         return true;
-    const QString selected = watched->property("selectedText").toString();
+    // A part of the text comes as a new text of its own: it is wiped once the clipboard has its
+    // copy (the whole text comes shared, and wipe() then only lets go of it).
+    QString selected = watched->property("selectedText").toString();
     if (selected.isEmpty())
         return true;
     copy(selected);
+    engine::wipe(selected);
     if (cutting && !watched->property("readOnly").toBool()) {
         // Deleting by key, as a person would, so that the field reports the edit.
         QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);

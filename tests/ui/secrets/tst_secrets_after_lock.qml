@@ -103,6 +103,9 @@ TestCase {
         finished.clear();
         mouseClick(button);
         finished.wait(60000);
+        const answer = finished.signalArguments[0][1];
+        finished.clear();
+        return answer;
     }
 
     function test_00_scannerFindsWhatIsLeft() {
@@ -133,8 +136,8 @@ TestCase {
         unlock();
         openTab("securityTab", "securityPanel");
         verify(TestSupport.type(app.item("codeField"), AppServices.initialSecurityCode));
-        pressAndAwait("viewMasterPasswordButton");
-        tryVerify(() => app.item("shownMasterPassword").text.length > 0, 5000);
+        app.click("viewMasterPasswordButton");
+        tryVerify(() => app.item("shownMasterPassword").text.length > 0, 30000);
         copyByKeyboard(app.item("shownMasterPassword"), "master");
         lockAndScan("security panel shows the master password");
     }
@@ -147,16 +150,16 @@ TestCase {
         verify(TestSupport.typeSecret(app.item("newPasswordField"), "newMaster"));
         verify(TestSupport.typeSecret(app.item("recoveryAnswerField1"), "answer1"));
         verify(TestSupport.typeSecret(app.item("recoveryAnswerField2"), "answer2"));
-        pressAndAwait("changeMasterPasswordButton");
-        compare(finished.signalArguments[0][1].ok, true, finished.signalArguments[0][1].message);
+        const changed = pressAndAwait("changeMasterPasswordButton");
+        compare(changed.ok, true, changed.message);
         master = "newMaster";
         const codeField = app.item("codeField");
         codeField.forceActiveFocus();
         codeField.selectAll();
         verify(TestSupport.type(codeField, AppServices.initialSecurityCode));
         verify(TestSupport.type(app.item("newCodeField"), "1234"));
-        pressAndAwait("changeCodeButton");
-        compare(finished.signalArguments[0][1].ok, true, finished.signalArguments[0][1].message);
+        const codeChanged = pressAndAwait("changeCodeButton");
+        compare(codeChanged.ok, true, codeChanged.message);
         lockAndScan("master password and code changed");
     }
 
@@ -170,10 +173,12 @@ TestCase {
         finished.clear();
         mouseClick(findChild(app.item("editorView"), "saveButton"));
         finished.wait(60000);
-        tryCompare(AppServices.vault.entries, "length", 1);
+        tryCompare(app.item("totalValue"), "text", "1", 30000);
         tryVerify(() => !app.has("editorView"), 5000);
-        // Opened again, the stored password shown.
-        mouseClick(app.item("editButton"));
+        // Opened again, the stored password shown. (The test reads no entry list itself: the
+        // copies it would make are the test's, not the program's.)
+        tryVerify(() => app.has("editButton"), 5000, "the entry is listed");
+        app.click("editButton");
         tryVerify(() => app.has("editorView"), 5000);
         mouseClick(findChild(app.item("editorView"), "showPasswordToggle"));
         waitForRendering(app.item("editorView"));
@@ -208,7 +213,7 @@ TestCase {
         // "Voulez-vous importer 1 mots de passe depuis Google ?", then the outcome.
         tryVerify(() => app.has("dialogOk"), 30000, "the import asks first");
         mouseClick(app.item("dialogOk"));
-        tryCompare(AppServices.vault.entries, "length", 2, 30000);
+        tryCompare(app.item("totalValue"), "text", "2", 30000);
         tryVerify(() => app.has("dialogOk"), 30000, "the import reports");
         mouseClick(app.item("dialogOk"));
         lockAndScan("CSV import");
@@ -225,7 +230,7 @@ TestCase {
         // A successful import locks the vault; the stored one opens with the same password.
         tryVerify(() => app.has("accessScreen"), 30000, "the import locks the vault");
         unlock();
-        compare(AppServices.vault.entries.length, 2);
+        tryCompare(app.item("totalValue"), "text", "2", 30000);
         lockAndScan("backup import");
     }
 }

@@ -5,6 +5,7 @@
 #include "UrlHostName.h"
 #include "text/TextServices.h"
 #include "text/Uuid.h"
+#include "vault/SecretText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -107,7 +108,7 @@ engine::Json mapCsvRows(const QList<QStringList>& rows, const CsvImportStamp& st
         engine::jsonFromText(QStringLiteral("Importé de Google le ") + stamp.date);
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
-        const QString password = field(row, columns.password);
+        QString password = field(row, columns.password);
         if (password.isEmpty())
             continue;
         const QString notes = field(row, columns.notes);
@@ -117,6 +118,7 @@ engine::Json mapCsvRows(const QList<QStringList>& rows, const CsvImportStamp& st
             engine::jsonFromText(csvSite(field(row, columns.name), field(row, columns.url)));
         entry["username"] = engine::jsonFromText(field(row, columns.user));
         entry["password"] = engine::jsonFromText(password);
+        engine::wipe(password);
         entry["notes"] = notes.isEmpty() ? defaultNote : engine::jsonFromText(notes);
         entry["createdAt"] = stamp.nowMs;
         entry["updatedAt"] = stamp.nowMs;
@@ -127,7 +129,14 @@ engine::Json mapCsvRows(const QList<QStringList>& rows, const CsvImportStamp& st
 
 engine::Json importCsvText(QStringView text, const CsvImportStamp& stamp)
 {
-    return mapCsvRows(parseCsv(text), stamp);
+    QList<QStringList> rows = parseCsv(text);
+    engine::Json entries = mapCsvRows(rows, stamp);
+    // Every cell may be a password in clear.
+    for (QStringList& row : rows) {
+        for (QString& cell : row)
+            engine::wipe(cell);
+    }
+    return entries;
 }
 
 QString csvNoEntriesMessage()

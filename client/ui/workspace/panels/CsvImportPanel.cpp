@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "TextFileReader.h"
 #include "WorkspaceViewModel.h"
+#include "vault/SecretText.h"
 #include "vault/VaultController.h"
 
 #include <QFutureWatcher>
@@ -79,10 +80,12 @@ void CsvImportPanel::importFile(const QUrl& file)
         mapped(std::move(*entries));
     });
     watcher->setFuture(QtConcurrent::run([path, stamp]() -> std::optional<Json> {
-        const std::optional<QString> text = TextFileReader::read(path);
+        std::optional<QString> text = TextFileReader::read(path);
         if (!text)
             return std::nullopt;
-        return importCsvText(*text, stamp);
+        std::optional<Json> entries = importCsvText(*text, stamp);
+        engine::wipe(*text);
+        return entries;
     }));
 }
 
