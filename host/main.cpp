@@ -5,6 +5,7 @@
 #include "MemoryPolicy.h"
 #include "SceneGraphBackend.h"
 #include "StartupGuard.h"
+#include "crypto/CryptoSelfTest.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char* argv[])
     host::keepLargeBuffersMapped();
     host::hardenProcess();
     host::guardStartup();
+    // Before anything can derive a key or seal: a build with a broken primitive must not run.
+    if (const auto checked = engine::runCryptoSelfTest(); !checked)
+        host::failStartup(qPrintable(checked.error().message));
 
     QGuiApplication app(argc, argv);
     host::configureApplication();

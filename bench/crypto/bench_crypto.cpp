@@ -1,9 +1,10 @@
-// Speed of the crypto and text services on inputs of the vault's real sizes: one key derivation
-// (against its floor of bare compressions and against the crypto library's PBKDF2),
-// a 10 MB document sealed and opened, Base64 of 10 MB, and the JSON forms of a vault-shaped
-// document (10,000 entries and three 1 MiB files).
+// Speed of the crypto and text services on inputs of the vault's real sizes: the start-up
+// self-test, one key derivation (against its floor of bare compressions and against the crypto
+// library's PBKDF2), a 10 MB document sealed and opened, Base64 of 10 MB, and the JSON forms of a
+// vault-shaped document (10,000 entries and three 1 MiB files).
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
+#include "crypto/CryptoSelfTest.h"
 #include "crypto/Random.h"
 #include "crypto/detail/Pbkdf2.h"
 #include "crypto/detail/Sha256Block.h"
@@ -137,6 +138,14 @@ void BM_DerivePasswordKey(benchmark::State& state)
         benchmark::DoNotOptimize(derivePasswordKey(u"correct horse battery", salt));
 }
 BENCHMARK(BM_DerivePasswordKey)->Unit(benchmark::kMillisecond);
+
+// The start-up self-test runs before the first frame: its budget is 5 ms.
+void BM_CryptoSelfTest(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runCryptoSelfTest().ok());
+}
+BENCHMARK(BM_CryptoSelfTest)->Unit(benchmark::kMicrosecond);
 
 void BM_Seal10MB(benchmark::State& state)
 {

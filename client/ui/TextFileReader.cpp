@@ -1,6 +1,7 @@
 #include "TextFileReader.h"
 
 #include "text/Utf8.h"
+#include "vault/SecretText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,11 +66,15 @@ std::optional<QString> TextFileReader::read(const QString& path, qint64 limit)
         return std::nullopt;
     // One byte past the limit tells a file that grew since it was chosen.
     QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit) {
+        engine::wipe(bytes);
         return std::nullopt;
+    }
     file.close();
+    // A CSV export holds passwords in clear: its bytes do not stay behind, and they go before the
+    // caller parses the text.
     QString text = decode(bytes);
-    // The bytes go before the caller parses the text.
+    engine::wipe(bytes);
     bytes = QByteArray();
     return text;
 }

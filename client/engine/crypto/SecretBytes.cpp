@@ -1,15 +1,94 @@
 #include "crypto/SecretBytes.h"
 
+#include "EngineLogging.h"
+
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <openssl/crypto.h>
 #include <utility>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace clavora::engine {
+
+namespace {
+
+// Locking can fail for want of privilege or past the system's limit: the secret is then only
+// wiped, and the log says so once rather than for every secret.
+void reportLockFailure(const char* what)
+{
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        qCWarning(lcCrypto) << "Secrets non verrouillés en mémoire:" << what;
+}
+
+size_t pageSize()
+{
+#if defined(Q_OS_WIN)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return size_t(info.dwPageSize);
+#else
+    static const size_t size = size_t(sysconf(_SC_PAGESIZE));
+    return size;
+#endif
+}
+
+size_t reservedSize(qsizetype size)
+{
+    const size_t page = pageSize();
+    return (size_t(size) + page - 1) / page * page;
+}
+
+// Whole pages of their own, so that locking and the dump exclusion cover the secret and nothing
+// else, and unlocking one secret never unlocks another's page.
+char* allocateLocked(qsizetype size)
+{
+    const size_t bytes = reservedSize(size);
+#if defined(Q_OS_WIN)
+    void* pages = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!pages)
+        throw std::bad_alloc();
+    if (!VirtualLock(pages, bytes))
+        reportLockFailure("VirtualLock");
+#else
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    if (mlock(pages, bytes) != 0)
+        reportLockFailure(std::strerror(errno));
+#if defined(MADV_DONTDUMP)
+    if (madvise(pages, bytes, MADV_DONTDUMP) != 0)
+        reportLockFailure(std::strerror(errno));
+#endif
+#endif
+    return static_cast<char*>(pages);
+}
+
+void releaseLocked(char* data, qsizetype size)
+{
+    const size_t bytes = reservedSize(size);
+#if defined(Q_OS_WIN)
+    VirtualUnlock(data, bytes);
+    VirtualFree(data, 0, MEM_RELEASE);
+#else
+    munmap(data, bytes); // unlocks too
+#endif
+}
+
+} // namespace
 
 SecretBytes::SecretBytes(qsizetype size)
 {
     if (size > 0) {
-        m_data = new char[size]();
+        m_data = allocateLocked(size); // fresh pages are zero-filled
         m_size = size;
     }
 }
@@ -43,7 +122,7 @@ void SecretBytes::clear()
 {
     if (m_data) {
         OPENSSL_cleanse(m_data, size_t(m_size));
-        delete[] m_data;
+        releaseLocked(m_data, m_size);
     }
     m_data = nullptr;
     m_size = 0;

@@ -6,7 +6,9 @@ namespace clavora::engine {
 
 // The one owner of secret bytes (keys, passwords, decrypted text). Unlike QByteArray it is never
 // shared implicitly, so wiping it really wipes the only copy: the bytes are cleansed when the
-// object is destroyed, cleared or moved from.
+// object is destroyed, cleared or moved from. They live in pages of their own, locked in RAM so
+// that they are never swapped out, and left out of core dumps; where the system refuses the
+// lock, the bytes are still wiped and the refusal is logged once.
 class SecretBytes {
 public:
     SecretBytes() = default;

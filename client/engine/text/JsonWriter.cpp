@@ -3,17 +3,65 @@
 #include "text/Json.h"
 #include "text/detail/JsonEscape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <openssl/crypto.h>
+#include <string_view>
 #include <type_traits>
 
 namespace clavora::engine {
 
 namespace {
 
-void appendString(std::string& out, const std::string& text)
+// The text being written. The document text holds every password in clear, so it never grows by
+// reallocation, which would leave the old buffer's copy to the heap: it moves to a buffer twice
+// as large and wipes the one it leaves.
+class Output {
+public:
+    explicit Output(std::string& text) : m_text(text) {}
+
+    void append(const char* bytes, size_t size)
+    {
+        reserveFor(size);
+        m_text.append(bytes, size);
+    }
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    void append(size_t count, char c)
+    {
+        reserveFor(count);
+        m_text.append(count, c);
+    }
+    Output& operator+=(char c)
+    {
+        reserveFor(1);
+        m_text += c;
+        return *this;
+    }
+    Output& operator+=(std::string_view text)
+    {
+        append(text);
+        return *this;
+    }
+
+private:
+    void reserveFor(size_t more)
+    {
+        if (m_text.size() + more <= m_text.capacity())
+            return;
+        std::string larger;
+        larger.reserve(std::max(m_text.capacity() * 2, m_text.size() + more));
+        larger.append(m_text);
+        OPENSSL_cleanse(m_text.data(), m_text.size());
+        m_text = std::move(larger);
+    }
+
+    std::string& m_text;
+};
+
+void appendString(Output& out, const std::string& text)
 {
     out += '"';
     detail::appendEscaped(text,
@@ -23,7 +71,7 @@ void appendString(std::string& out, const std::string& text)
 
 // JavaScript's Number::toString: the shortest digits that read back as the same double, placed
 // as plain digits from 1e-7 up to 1e21 and in exponent form outside.
-void appendDouble(std::string& out, double value)
+void appendDouble(Output& out, double value)
 {
     if (!std::isfinite(value)) {
         out += "null";
@@ -79,7 +127,7 @@ void appendDouble(std::string& out, double value)
 // JavaScript holds every number as a double: an integer beyond 2^53 prints as its double does.
 constexpr uint64_t kExactInDouble = uint64_t(1) << 53;
 
-template <typename Integer> void appendInteger(std::string& out, Integer value)
+template <typename Integer> void appendInteger(Output& out, Integer value)
 {
     uint64_t magnitude = uint64_t(value);
     if constexpr (std::is_signed_v<Integer>) {
@@ -97,7 +145,7 @@ template <typename Integer> void appendInteger(std::string& out, Integer value)
 
 class Writer {
 public:
-    Writer(std::string& out, int indent) : m_out(out), m_indent(indent) {}
+    Writer(Output& out, int indent) : m_out(out), m_indent(indent) {}
 
     void write(const Json& value, int level)
     {
@@ -182,15 +230,16 @@ private:
         }
     }
 
-    std::string& m_out;
+    Output& m_out;
     const int m_indent;
 };
 
 std::string write(const Json& value, int indent)
 {
-    std::string out;
+    std::string text;
+    Output out(text);
     Writer(out, indent).write(value, 0);
-    return out;
+    return text;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Recovery.h"
 
 #include "text/TextServices.h"
+#include "vault/SecretText.h"
 
 namespace clavora::engine {
 
@@ -19,7 +20,14 @@ const QStringList& recoveryQuestionList()
 
 QString normaliseAnswer(QStringView answer)
 {
-    return removeCombiningDiacriticalMarks(toNfd(toLowerDefault(trimWhitespace(answer))));
+    // Each step makes a new text and the answers are secrets: the steps' own texts are wiped
+    // (wipe() leaves alone a text that the next step handed back shared).
+    QString lower = toLowerDefault(trimWhitespace(answer));
+    QString decomposed = toNfd(lower);
+    wipe(lower);
+    QString normalised = removeCombiningDiacriticalMarks(decomposed);
+    wipe(decomposed);
+    return normalised;
 }
 
 QString joinAnswers(const QStringList& answers)
@@ -28,18 +36,22 @@ QString joinAnswers(const QStringList& answers)
     normalised.reserve(answers.size());
     for (const QString& answer : answers)
         normalised.append(normaliseAnswer(answer));
-    return normalised.join(QStringLiteral("|||"));
+    QString joined = normalised.join(QStringLiteral("|||"));
+    for (QString& answer : normalised)
+        wipe(answer);
+    return joined;
 }
 
 Result<RecoveryRecord> sealRecoveryRecord(QStringView masterPassword, const QStringList& questions,
                                           const QStringList& answers)
 {
-    const QString joined = joinAnswers(answers);
     const QString salt = newSalt();
     const auto saltBytes = decodeSalt(salt);
     if (!saltBytes)
         return failure(QStringLiteral("Sel de récupération illisible"));
+    QString joined = joinAnswers(answers);
     const auto key = derivePasswordKey(joined, *saltBytes);
+    wipe(joined);
     if (!key)
         return failure(QStringLiteral("Dérivation de la clé de récupération impossible"));
     auto sealed = seal(masterPassword, *key);
@@ -58,7 +70,9 @@ Result<QString> openRecoveryRecord(const RecoveryRecord& record, const QStringLi
     const auto saltBytes = decodeSalt(record.salt);
     if (!saltBytes)
         return failure(QStringLiteral("Sel de récupération illisible"));
-    const auto key = derivePasswordKey(joinAnswers(answers), *saltBytes);
+    QString joined = joinAnswers(answers);
+    const auto key = derivePasswordKey(joined, *saltBytes);
+    wipe(joined);
     if (!key)
         return failure(QStringLiteral("Dérivation de la clé de récupération impossible"));
     auto password = unseal(record.encryptedData, record.iv, *key);

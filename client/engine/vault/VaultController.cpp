@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <type_traits>
+#include <vector>
 
 namespace clavora::engine {
 
@@ -28,6 +29,36 @@ template <typename Outcome> Outcome failedOutcome()
         return failure(QStringLiteral("Opération interrompue par une erreur interne"));
     else
         return Outcome{};
+}
+
+// What a job gets of the texts the screens typed: its own wiped copies, so that no job keeps the
+// screens' texts alive or leaves an unwiped one behind.
+using SecretList = std::vector<SecretText>;
+
+std::shared_ptr<const SecretText> secretCopy(const QString& text)
+{
+    return std::make_shared<const SecretText>(text);
+}
+
+std::shared_ptr<const SecretList> secretCopies(const QStringList& texts)
+{
+    auto copies = std::make_shared<SecretList>();
+    copies->reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        copies->emplace_back(text);
+    return copies;
+}
+
+// Runs `use` with the texts in clear for the engine functions that take a list, and wipes them.
+template <typename Use> auto withTexts(const SecretList& secrets, Use use)
+{
+    QStringList texts;
+    for (const SecretText& secret : secrets)
+        texts.append(secret.toString());
+    auto result = use(std::as_const(texts));
+    for (QString& text : texts)
+        wipe(text);
+    return result;
 }
 } // namespace
 
@@ -150,21 +181,24 @@ void VaultController::onSetup(const QString& password, const QStringList& questi
         return;
     m_accessOperationRunning = true;
     RedundantStore* store = m_store.get();
-    submit([store, password, questions,
-            answers] { return createVault(*store, password, questions, answers); },
-           [this, questions](Result<std::shared_ptr<VaultSession>> created) {
-               m_accessOperationRunning = false;
-               if (!created) {
-                   qCWarning(lcVault)
-                       << "Création du coffre impossible:" << created.error().message;
-                   setError(kSetupFailed);
-                   return;
-               }
-               setRecoveryQuestions(questions);
-               enterSession(std::move(created.value()));
-               setIsSetup(false);
-               setError(QString());
-           });
+    submit(
+        [store, password = secretCopy(password), questions, answers = secretCopies(answers)] {
+            return withTexts(*answers, [&](const QStringList& clear) {
+                return createVault(*store, password->view(), questions, clear);
+            });
+        },
+        [this, questions](Result<std::shared_ptr<VaultSession>> created) {
+            m_accessOperationRunning = false;
+            if (!created) {
+                qCWarning(lcVault) << "Création du coffre impossible:" << created.error().message;
+                setError(kSetupFailed);
+                return;
+            }
+            setRecoveryQuestions(questions);
+            enterSession(std::move(created.value()));
+            setIsSetup(false);
+            setError(QString());
+        });
 }
 
 void VaultController::onLogin(const QString& password)
@@ -173,18 +207,19 @@ void VaultController::onLogin(const QString& password)
         return;
     m_accessOperationRunning = true;
     RedundantStore* store = m_store.get();
-    submit([store, password] { return unlockVault(*store, password); },
-           [this](Result<std::shared_ptr<VaultSession>> unlocked) {
-               m_accessOperationRunning = false;
-               if (!unlocked) {
-                   qCWarning(lcVault) << "Déverrouillage impossible:" << unlocked.error().message;
-                   setError(kLoginFailed);
-                   return;
-               }
-               enterSession(std::move(unlocked.value()));
-               setError(QString());
-               healStores();
-           });
+    submit(
+        [store, password = secretCopy(password)] { return unlockVault(*store, password->view()); },
+        [this](Result<std::shared_ptr<VaultSession>> unlocked) {
+            m_accessOperationRunning = false;
+            if (!unlocked) {
+                qCWarning(lcVault) << "Déverrouillage impossible:" << unlocked.error().message;
+                setError(kLoginFailed);
+                return;
+            }
+            enterSession(std::move(unlocked.value()));
+            setError(QString());
+            healStores();
+        });
 }
 
 void VaultController::healStores()
@@ -205,24 +240,29 @@ void VaultController::onRecover(const QStringList& answers)
     m_accessOperationRunning = true;
     setError(QString());
     RedundantStore* store = m_store.get();
-    submit([store, answers] { return recoverMasterPassword(*store, answers); },
-           [this](Result<QString> recovered) {
-               m_accessOperationRunning = false;
-               if (!recovered) {
-                   qCWarning(lcVault) << "Récupération impossible:" << recovered.error().message;
-                   setError(kRecoveryFailed);
-                   return;
-               }
-               m_recoveredPassword = recovered.value();
-               emit recoveredPasswordChanged();
-           });
+    submit(
+        [store, answers = secretCopies(answers)] {
+            return withTexts(*answers, [&](const QStringList& clear) {
+                return recoverMasterPassword(*store, clear);
+            });
+        },
+        [this](Result<QString> recovered) {
+            m_accessOperationRunning = false;
+            if (!recovered) {
+                qCWarning(lcVault) << "Récupération impossible:" << recovered.error().message;
+                setError(kRecoveryFailed);
+                return;
+            }
+            m_recoveredPassword = recovered.value();
+            emit recoveredPasswordChanged();
+        });
 }
 
 void VaultController::onClearRecovered()
 {
     if (m_recoveredPassword.isEmpty())
         return;
-    wipe(m_recoveredPassword);
+    wipeShared(m_recoveredPassword);
     emit recoveredPasswordChanged();
 }
 
@@ -336,10 +376,13 @@ int VaultController::onChangeMasterPassword(const QString& code, const QString& 
     const int requestId = m_nextRequestId++;
     RedundantStore* store = m_store.get();
     submit(
-        [store, session = m_session, code, oldPassword, newPassword,
-         recoveryAnswers]() -> std::optional<ResultRecord> {
-            auto changed = changeMasterPassword(*store, session.get(), code, oldPassword,
-                                                newPassword, recoveryAnswers);
+        [store, session = m_session, code, oldPassword = secretCopy(oldPassword),
+         newPassword = secretCopy(newPassword),
+         recoveryAnswers = secretCopies(recoveryAnswers)]() -> std::optional<ResultRecord> {
+            auto changed = withTexts(*recoveryAnswers, [&](const QStringList& answers) {
+                return changeMasterPassword(*store, session.get(), code, oldPassword->view(),
+                                            newPassword->view(), answers);
+            });
             if (!changed) {
                 qCWarning(lcVault)
                     << "Changement du mot de passe maître impossible:" << changed.error().message;

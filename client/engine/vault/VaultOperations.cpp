@@ -132,14 +132,15 @@ Result<std::shared_ptr<VaultSession>> unlockVault(RedundantStore& store, QString
 {
     // The key derivation is the larger half of an unlock: start it from the small salt item on
     // another core while the (possibly megabytes long) vault item is read.
-    const QString passwordCopy = password.toString();
+    // The other thread gets its own wiped copy of the password, not a plain QString.
+    const auto passwordCopy = std::make_shared<const SecretText>(password);
     QFuture<Result<std::shared_ptr<const VaultKey>>> earlyKey;
     QString earlySalt;
     if (auto salt = store.readItem(keys::vaultSalt);
         salt && salt.value() && !salt.value()->isEmpty()) {
         earlySalt = *salt.value();
         earlyKey = QtConcurrent::run(
-            [passwordCopy, earlySalt] { return deriveKey(passwordCopy, earlySalt); });
+            [passwordCopy, earlySalt] { return deriveKey(passwordCopy->view(), earlySalt); });
     }
 
     auto record = store.readVaultRecord();

@@ -41,7 +41,7 @@ AccessViewModel::~AccessViewModel()
     // Nothing typed here outlives the screen.
     for (QString* secret : {&m_password, &m_confirmation, &m_answer1, &m_answer2,
                             &m_recoveryAnswer1, &m_recoveryAnswer2})
-        engine::wipe(*secret);
+        engine::wipeShared(*secret);
 }
 
 void AccessViewModel::setVault(engine::VaultController* vault)

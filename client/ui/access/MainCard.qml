@@ -107,6 +107,8 @@ CardFrame {
             AccessTextField {
                 id: passwordField
                 objectName: "passwordField"
+                // Copy and cut keys go through the secret clipboard.
+                Component.onCompleted: SecretClipboard.guard(this)
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 label: "Mot de passe maître"

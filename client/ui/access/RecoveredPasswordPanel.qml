@@ -63,6 +63,8 @@ CardFrame {
             TextEdit {
                 id: passwordText
                 objectName: "recoveredPasswordText"
+                // Copy and cut keys go through the secret clipboard.
+                Component.onCompleted: SecretClipboard.guard(this)
                 anchors.centerIn: parent
                 width: parent.width - 40
                 text: card.vm.recoveredPassword

@@ -154,6 +154,8 @@ Item {
             WorkspaceTextField {
                 id: passwordField
                 objectName: "passwordField"
+                // Copy and cut keys go through the secret clipboard.
+                Component.onCompleted: SecretClipboard.guard(this)
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 z: 2

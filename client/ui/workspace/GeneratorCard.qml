@@ -86,18 +86,22 @@ Item {
             radius: Theme.radiusBox
             color: WorkspaceStyle.generatorBox
             border.color: WorkspaceStyle.generatorBorder
-            TextEdit {
+            // A TextInput, not a TextEdit: it shares the generator's text instead of copying it into
+            // a document, so the text is wiped with the generator's.
+            TextInput {
                 id: passwordText
                 objectName: "generatedPassword"
+                // Copy and cut keys go through the secret clipboard.
+                Component.onCompleted: SecretClipboard.guard(this)
                 anchors.fill: parent
                 anchors.margins: 14
                 text: card.generator.password
                 textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: false
-                wrapMode: TextEdit.WrapAnywhere
-                horizontalAlignment: TextEdit.AlignHCenter
-                verticalAlignment: TextEdit.AlignVCenter
+                wrapMode: TextInput.WrapAnywhere
+                horizontalAlignment: TextInput.AlignHCenter
+                verticalAlignment: TextInput.AlignVCenter
                 color: WorkspaceStyle.generatorPassword
                 selectionColor: Theme.primary
                 selectedTextColor: "white"

@@ -11,7 +11,7 @@ GeneratorViewModel::GeneratorViewModel(QObject* parent) : QObject(parent) {}
 
 GeneratorViewModel::~GeneratorViewModel()
 {
-    engine::wipe(m_password);
+    engine::wipeShared(m_password);
 }
 
 void GeneratorViewModel::setLength(int length)
@@ -44,7 +44,7 @@ void GeneratorViewModel::setSymbols(bool symbols)
 
 void GeneratorViewModel::regenerate()
 {
-    engine::wipe(m_password);
+    engine::wipeShared(m_password);
     m_password = generator::generate(m_length, m_digits, m_symbols, m_random);
     emit passwordChanged();
     setCopied(false);

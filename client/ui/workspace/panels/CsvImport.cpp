@@ -5,6 +5,7 @@
 #include "UrlHostName.h"
 #include "text/TextServices.h"
 #include "text/Uuid.h"
+#include "vault/SecretText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -119,7 +120,7 @@ bool CsvRowMapper::add(const QStringList& row)
         return m_columns->password >= 0;
     }
     const CsvColumns& columns = *m_columns;
-    const QString password = field(row, columns.password);
+    QString password = field(row, columns.password);
     if (password.isEmpty())
         return true;
     const QString notes = field(row, columns.notes);
@@ -131,6 +132,7 @@ bool CsvRowMapper::add(const QStringList& row)
         engine::jsonFromText(csvSite(field(row, columns.name), field(row, columns.url)));
     entry["username"] = engine::jsonFromText(field(row, columns.user));
     entry["password"] = engine::jsonFromText(password);
+    engine::wipe(password);
     entry["notes"] = notes.isEmpty() ? m_defaultNote : engine::jsonFromText(notes);
     entry["createdAt"] = m_stamp.nowMs;
     entry["updatedAt"] = m_stamp.nowMs;

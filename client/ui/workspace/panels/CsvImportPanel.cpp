@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "TextFileReader.h"
 #include "WorkspaceViewModel.h"
+#include "vault/SecretText.h"
 #include "vault/VaultController.h"
 
 #include <QFutureWatcher>
@@ -87,10 +88,12 @@ void CsvImportPanel::importFile(const QUrl& file)
     });
     watcher->setFuture(QtConcurrent::run([path, stamp]() -> std::optional<Json> {
         try {
-            const std::optional<QString> text = TextFileReader::read(path);
+            std::optional<QString> text = TextFileReader::read(path);
             if (!text)
                 return std::nullopt;
-            return importCsvText(*text, stamp);
+            std::optional<Json> entries = importCsvText(*text, stamp);
+            engine::wipe(*text);
+            return entries;
         } catch (const std::bad_alloc&) {
             // Out of memory counts as a file that cannot be read: the import ends.
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "CsvParser.h"
 
 #include "text/TextServices.h"
+#include "vault/SecretText.h"
 
 namespace clavora::ui {
 
@@ -68,6 +69,9 @@ void forEachCsvRow(QStringView text, const CsvRowHandler& handle)
             keep = keep || !isBlank(f);
         if (keep)
             stopped = !handle(row);
+        // Every cell may be a password in clear.
+        for (QString& cell : row)
+            engine::wipe(cell);
         row.clear();
     };
 

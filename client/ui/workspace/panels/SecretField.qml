@@ -10,6 +10,8 @@ WorkspaceTextField {
     readonly property alias toggle: toggle
 
     echoMode: shown ? TextInput.Normal : TextInput.Password
+    // Copy and cut keys go through the secret clipboard.
+    Component.onCompleted: SecretClipboard.guard(this)
     // The eye appears once something is typed, leaving the placeholder the whole width.
     rightPadding: toggle.visible ? 40 : leftPadding
 

@@ -1,5 +1,6 @@
 #include "SecurityPanel.h"
 
+#include "vault/SecretText.h"
 #include "vault/VaultController.h"
 
 #include <utility>
@@ -19,6 +20,19 @@ QString filterSecurityCode(QStringView text)
 }
 
 SecurityPanel::SecurityPanel(QObject* parent) : QObject(parent) {}
+
+SecurityPanel::~SecurityPanel()
+{
+    wipeSecrets();
+}
+
+void SecurityPanel::wipeSecrets()
+{
+    // The panel and its fields drop these texts together: wiped where they share them.
+    for (QString* secret : {&m_code, &m_newCode, &m_oldPassword, &m_newPassword, &m_answer1,
+                            &m_answer2, &m_shownMasterPassword})
+        engine::wipeShared(*secret);
+}
 
 void SecurityPanel::setVault(engine::VaultController* vault)
 {
@@ -181,11 +195,9 @@ void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
     m_message = result.value(QStringLiteral("message")).toString();
     if (result.value(QStringLiteral("ok")).toBool()) {
         // The code stays typed for the next action.
-        m_oldPassword.clear();
-        m_newPassword.clear();
-        m_answer1.clear();
-        m_answer2.clear();
-        m_shownMasterPassword.clear();
+        for (QString* secret :
+             {&m_oldPassword, &m_newPassword, &m_answer1, &m_answer2, &m_shownMasterPassword})
+            engine::wipeShared(*secret);
         // The record may have been dropped.
         readRecoveryQuestions();
         emit changed();
@@ -202,20 +214,14 @@ void SecurityPanel::applyCodeChange(const QVariantMap& result)
     if (result.value(QStringLiteral("ok")).toBool()) {
         m_code.clear();
         m_newCode.clear();
-        m_shownMasterPassword.clear();
+        engine::wipeShared(m_shownMasterPassword);
     }
     emit changed();
 }
 
 void SecurityPanel::reset()
 {
-    m_code.clear();
-    m_newCode.clear();
-    m_oldPassword.clear();
-    m_newPassword.clear();
-    m_answer1.clear();
-    m_answer2.clear();
-    m_shownMasterPassword.clear();
+    wipeSecrets();
     m_message.clear();
     emit changed();
 }

@@ -41,6 +41,7 @@ class SecurityPanel : public QObject {
 
 public:
     explicit SecurityPanel(QObject* parent = nullptr);
+    ~SecurityPanel() override;
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
@@ -89,6 +90,7 @@ signals:
     void masterPasswordReplaced();
 
 private:
+    void wipeSecrets();
     void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);
     void onOperationFinished(int requestId, const QVariant& result);
     void readRecoveryQuestions();

@@ -188,16 +188,19 @@ Item {
                             Layout.fillWidth: true
                             text: "Mot de passe maître actuel"
                         }
-                        TextEdit {
+                        // A TextInput, not a TextEdit: it shares the panel's text instead of
+                        // copying it into a document, so the text is wiped with the panel's.
+                        TextInput {
                             id: shownPassword
                             objectName: "shownMasterPassword"
+                            // Copy and cut keys go through the secret clipboard.
+                            Component.onCompleted: SecretClipboard.guard(this)
                             Layout.fillWidth: true
                             text: values.shownMasterPassword
                             readOnly: true
                             selectByMouse: false
                             persistentSelection: true
-                            wrapMode: TextEdit.WrapAnywhere
-                            textFormat: TextEdit.PlainText
+                            wrapMode: TextInput.WrapAnywhere
                             color: Theme.primaryDark
                             selectionColor: Theme.primaryBorder
                             selectedTextColor: Theme.primaryDark
