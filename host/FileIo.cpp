@@ -103,6 +103,27 @@ std::filesystem::path temporarySibling(const std::filesystem::path& file)
 
 } // namespace
 
+int removeAbandonedTemporaries(const std::filesystem::path& folder, QStringView targetSuffix)
+{
+    static const QString marker = QStringLiteral(".tmp-");
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError))
+            continue;
+        const QString name = QString::fromStdString(entry.path().filename().string());
+        const qsizetype at = name.lastIndexOf(marker);
+        if (at <= 0 || !QStringView(name).left(at).endsWith(targetSuffix))
+            continue;
+        bool isHex = false;
+        (void)QStringView(name).mid(at + marker.size()).toULongLong(&isHex, 16);
+        if (isHex && std::filesystem::remove(entry.path(), entryError))
+            ++removed;
+    }
+    return removed;
+}
+
 QString osErrorText(const std::error_code& error)
 {
     return QString::fromStdString(error.message()) +

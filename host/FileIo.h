@@ -53,6 +53,11 @@ std::optional<QString> replaceFileAtomically(const std::filesystem::path& file,
 // The text as UTF-8, an unpaired surrogate as U+FFFD.
 std::optional<QString> replaceFileAtomically(const std::filesystem::path& file, QStringView text);
 
+// Removes from the folder the temporary files that AtomicFileWriter left for targets whose
+// names end in `targetSuffix` (such as ".dat"), as a crash leaves them. Only for a moment when
+// no writer of such targets can be at work. Yields how many were removed.
+int removeAbandonedTemporaries(const std::filesystem::path& folder, QStringView targetSuffix);
+
 // Why a file could not be read.
 struct ReadError {
     QString message;

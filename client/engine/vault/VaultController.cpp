@@ -193,6 +193,7 @@ void VaultController::onClearRecovered()
 
 void VaultController::onLock()
 {
+    voidQueuedSaves();
     const bool wasUnlocked = m_unlocked;
     m_session.reset();
     m_unlocked = false;
@@ -204,15 +205,20 @@ void VaultController::onLock()
 int VaultController::onImportBackup(const QString& text)
 {
     const int requestId = m_nextRequestId++;
+    voidQueuedSaves();
     RedundantStore* store = m_store.get();
+    std::atomic<quint64>* keyGeneration = &m_keyGeneration;
     struct Imported {
         bool ok = false;
         std::optional<QStringList> questions;
     };
     submit(
-        [store, text] {
+        [store, text, keyGeneration] {
             Imported imported;
             imported.ok = importBackup(*store, text);
+            // Saves asked for while the import ran would seal under the replaced key.
+            if (imported.ok)
+                ++*keyGeneration;
             if (imported.ok)
                 imported.questions = storedRecoveryQuestions(*store);
             return imported;
@@ -262,7 +268,12 @@ int VaultController::saveDocument(bool replaceFiles, Json list)
     RedundantStore* store = m_store.get();
     auto shared = std::make_shared<const Json>(std::move(list));
     submit(
-        [store, session = m_session, replaceFiles, shared]() -> std::optional<VaultDocument> {
+        [store, session = m_session, replaceFiles, shared, keyGeneration = &m_keyGeneration,
+         generation = m_keyGeneration.load()]() -> std::optional<VaultDocument> {
+            if (keyGeneration->load() != generation) {
+                qCWarning(lcVault) << "Enregistrement annulé: la clé a changé depuis la demande.";
+                return std::nullopt;
+            }
             // Built from the worker's latest document, so that queued saves never undo each other.
             VaultDocument next = session->document;
             (replaceFiles ? next.files : next.passwords) = shared;
@@ -298,6 +309,7 @@ int VaultController::onChangeMasterPassword(const QString& code, const QString& 
                                             const QString& newPassword,
                                             const QStringList& recoveryAnswers)
 {
+    voidQueuedSaves();
     return submitRequest([session = m_session, code, oldPassword, newPassword,
                           recoveryAnswers](RedundantStore& store) {
         auto changed = changeMasterPassword(store, session.get(), code, oldPassword, newPassword,
