@@ -87,9 +87,7 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
-// A multiple of the file system's block size: few enough system calls for a text of
-// megabytes, and still small enough to stay in the processor's cache.
-constexpr size_t kBufferSize = size_t(1) << 18;
+constexpr size_t kBufferSize = fileBlockSize;
 // The fewest code units converted at a time, unless the text is shorter. Their UTF-8 form takes
 // at most 3 bytes each, and the converter asks for a few more.
 constexpr qsizetype kMinimumSlice = 4096;

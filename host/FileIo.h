@@ -11,6 +11,11 @@
 
 namespace clavora::host {
 
+// Files are written and read in blocks of this many bytes: a multiple of the file system's
+// block size, few enough system calls for a text of megabytes, and still small enough to stay
+// in the processor's cache.
+inline constexpr size_t fileBlockSize = size_t(1) << 18;
+
 // "<system message> (os error N)", the form in which the commands report system errors.
 QString osErrorText(const std::error_code& error);
 
