@@ -87,9 +87,7 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
-// A multiple of the file system's block size: few enough system calls for a text of
-// megabytes, and still small enough to stay in the processor's cache.
-constexpr size_t kBufferSize = size_t(1) << 18;
+constexpr size_t kBufferSize = fileBlockSize;
 // The fewest code units converted at a time, unless the text is shorter. Their UTF-8 form takes
 // at most 3 bytes each, and the converter asks for a few more.
 constexpr qsizetype kMinimumSlice = 4096;
@@ -102,6 +100,27 @@ std::filesystem::path temporarySibling(const std::filesystem::path& file)
 }
 
 } // namespace
+
+int removeAbandonedTemporaries(const std::filesystem::path& folder, QStringView targetSuffix)
+{
+    static const QString marker = QStringLiteral(".tmp-");
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError))
+            continue;
+        const QString name = QString::fromStdString(entry.path().filename().string());
+        const qsizetype at = name.lastIndexOf(marker);
+        if (at <= 0 || !QStringView(name).left(at).endsWith(targetSuffix))
+            continue;
+        bool isHex = false;
+        (void)QStringView(name).mid(at + marker.size()).toULongLong(&isHex, 16);
+        if (isHex && std::filesystem::remove(entry.path(), entryError))
+            ++removed;
+    }
+    return removed;
+}
 
 QString osErrorText(const std::error_code& error)
 {

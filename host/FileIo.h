@@ -11,6 +11,11 @@
 
 namespace clavora::host {
 
+// Files are written and read in blocks of this many bytes: a multiple of the file system's
+// block size, few enough system calls for a text of megabytes, and still small enough to stay
+// in the processor's cache.
+inline constexpr size_t fileBlockSize = size_t(1) << 18;
+
 // "<system message> (os error N)", the form in which the commands report system errors.
 QString osErrorText(const std::error_code& error);
 
@@ -52,6 +57,11 @@ std::optional<QString> replaceFileAtomically(const std::filesystem::path& file,
                                              const QByteArray& content);
 // The text as UTF-8, an unpaired surrogate as U+FFFD.
 std::optional<QString> replaceFileAtomically(const std::filesystem::path& file, QStringView text);
+
+// Removes from the folder the temporary files that AtomicFileWriter left for targets whose
+// names end in `targetSuffix` (such as ".dat"), as a crash leaves them. Only for a moment when
+// no writer of such targets can be at work. Yields how many were removed.
+int removeAbandonedTemporaries(const std::filesystem::path& folder, QStringView targetSuffix);
 
 // Why a file could not be read.
 struct ReadError {

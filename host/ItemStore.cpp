@@ -135,4 +135,13 @@ std::optional<HostError> ItemStore::remove(const QString& key)
     return std::nullopt;
 }
 
+int ItemStore::removeUnfinishedSaves()
+{
+    auto resolved = resolveItemPath(QString());
+    if (std::holds_alternative<HostError>(resolved))
+        return 0;
+    return removeAbandonedTemporaries(std::get<ResolvedPath>(resolved).directory,
+                                      QStringLiteral(".dat"));
+}
+
 } // namespace clavora::host

@@ -26,6 +26,9 @@ public:
     // The stored text, std::nullopt when there is no item, or the error.
     static std::variant<std::optional<QString>, HostError> read(const QString& key);
     static std::optional<HostError> remove(const QString& key);
+    // Removes the temporary files of saves cut short by a crash. Only while no save can be
+    // under way in any process; yields how many were removed.
+    static int removeUnfinishedSaves();
 };
 
 } // namespace clavora::host

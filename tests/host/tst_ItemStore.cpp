@@ -1,3 +1,4 @@
+#include "FileIo.h"
 #include "ItemStore.h"
 #include "TemporaryHome.h"
 
@@ -71,7 +72,7 @@ private slots:
         QTest::newRow("path-like key stays inside") << "..\\..\\x"
                                                     << "v"
                                                     << "______x.dat";
-        // Written and read back in blocks: sequences of every length fall across their edges.
+        // Long enough to be written and read back in several blocks.
         QString mixed;
         while (mixed.size() < 300000)
             mixed += QString::fromUtf8("abcé€😀");
@@ -163,18 +164,34 @@ private slots:
                    "error: Impossible de lire les données: stream did not contain valid UTF-8");
         QTest::newRow("BOM is content")
             << QByteArray("\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + QLatin1Char('x');
-        // The file is read in blocks of 64 KiB.
+        // Rows at the edges of the blocks in which the file is read.
+        const qsizetype block = qsizetype(clavora::host::fileBlockSize);
         QTest::newRow("stray byte in a later block")
-            << QByteArray(70000, 'a') + "\x80" + QByteArray(10, 'a')
+            << QByteArray(block + 4000, 'a') + "\x80" + QByteArray(10, 'a')
             << QString::fromUtf8(
                    "error: Impossible de lire les données: stream did not contain valid UTF-8");
         QTest::newRow("sequence cut by the end after a full block")
-            << QByteArray(65535, 'a') + "\xE2\x82"
+            << QByteArray(block - 1, 'a') + "\xE2\x82"
             << QString::fromUtf8(
                    "error: Impossible de lire les données: stream did not contain valid UTF-8");
-        QTest::newRow("sequence across the first block's edge")
-            << QByteArray(65535, 'a') + "\xE2\x82\xAC"
-            << QString(65535, QLatin1Char('a')) + QChar(0x20AC);
+        QTest::newRow("sequence cut by the end of the second block")
+            << QByteArray(2 * block - 2, 'a') + "\xF0\x9F\x98"
+            << QString::fromUtf8(
+                   "error: Impossible de lire les données: stream did not contain valid UTF-8");
+        // Every sequence length, cut by the first and the second edge at every place.
+        const QByteArray sequences[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+        for (const QByteArray& sequence : sequences) {
+            for (qsizetype before = 1; before < sequence.size(); ++before) {
+                for (int edge = 1; edge <= 2; ++edge) {
+                    const qsizetype lead = edge * block - before;
+                    QTest::addRow("%d-byte sequence, %d byte(s) before edge %d",
+                                  int(sequence.size()), int(before), edge)
+                        << QByteArray(lead, 'a') + sequence + "z"
+                        << QString(lead, QLatin1Char('a')) + QString::fromUtf8(sequence) +
+                               QLatin1Char('z');
+                }
+            }
+        }
     }
     void readRejectsInvalidUtf8AndKeepsABom()
     {

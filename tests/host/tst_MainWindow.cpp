@@ -41,8 +41,12 @@ private slots:
         QCOMPARE(window->maximumSize(), QSize(16777215, 16777215)); // no maximum
         QVERIFY(!window->icon().isNull());
 
+        // Closing the window must end the program's event loop by itself; should it not, the
+        // loop is ended after a while with another code.
         QTimer::singleShot(0, window, &QWindow::close);
+        QTimer::singleShot(30000, qApp, [] { QGuiApplication::exit(3); });
         QCOMPARE(QGuiApplication::exec(), 0);
+        QVERIFY(!window->isVisible());
     }
 
     void embeddedBuildMarker()

@@ -2,6 +2,7 @@
 
 #include "EngineLogging.h"
 #include "FileIo.h"
+#include "ItemStore.h"
 #include "crypto/Base64.h"
 #include "crypto/Sha256.h"
 #include "storage/SqliteIndexedDatabase.h"
@@ -55,11 +56,23 @@ private:
     QString m_cause;
 };
 
-QString pendingWritePath()
+QString pendingWritePath(const QString& folder)
 {
-    const QString folder = webDataDirectory();
     return folder.isEmpty() ? QString()
                             : folder + QLatin1Char('/') + RedundantStore::pendingWriteFileName;
+}
+
+QString pendingWritePath()
+{
+    return pendingWritePath(coordinationDirectory());
+}
+
+bool anyPendingWrite()
+{
+    const QStringList folders = coordinationDirectories();
+    return folders.isEmpty() || std::ranges::any_of(folders, [](const QString& folder) {
+               return QFile::exists(pendingWritePath(folder));
+           });
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -206,6 +219,46 @@ std::optional<UndoEntries> parsePendingWrite(const QByteArray& bytes)
 
 } // namespace
 
+class RedundantStore::Hold {
+public:
+    Hold(RedundantStore& store, StoreLock::Mode mode) : m_store(store)
+    {
+        if (m_store.m_holdDepth++ > 0) {
+            // Shares the outer hold: an exclusive one, or a shared one for another read.
+            Q_ASSERT(mode == StoreLock::Mode::Shared || !m_store.m_lock ||
+                     m_store.m_lock->mode() == StoreLock::Mode::Exclusive);
+            return;
+        }
+        const QString folder = coordinationDirectory();
+        if (folder.isEmpty()) {
+            // No folder that another instance could share either.
+            qCWarning(lcStorage) << "Verrou des stockages sans dossier: opération non "
+                                    "coordonnée.";
+            return;
+        }
+        m_store.m_lock = std::make_unique<StoreLock>(folder + QLatin1Char('/') + lockFileName);
+        m_taken = m_store.m_lock->acquire(mode, m_store.m_lockPatience);
+        if (!m_taken)
+            qCWarning(lcStorage).noquote() << m_taken.error().message;
+    }
+    ~Hold()
+    {
+        if (--m_store.m_holdDepth == 0)
+            m_store.m_lock.reset();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    const Result<void>& taken() const { return m_taken; }
+    bool outermost() const { return m_store.m_holdDepth == 1; }
+
+private:
+    RedundantStore& m_store;
+    Result<void> m_taken;
+};
+
+RedundantStore::~RedundantStore() = default;
+
 RedundantStore::RedundantStore(std::shared_ptr<LocalStorage> local,
                                clavora::host::InvokeHost invokeHost,
                                std::shared_ptr<IndexedDatabase> indexed)
@@ -245,6 +298,9 @@ std::unique_ptr<RedundantStore> RedundantStore::openDefault(clavora::host::Invok
 
 Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 {
+    const Hold hold(*this, StoreLock::Mode::Exclusive);
+    if (!hold.taken())
+        return hold.taken();
     // The legs run one after the other, local storage, item store, IndexedDB, so that a crash
     // can only leave a prefix of them done.
     // An empty vault item is kept as one empty piece, which reads back as absent.
@@ -278,7 +334,25 @@ Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
 
 Result<std::optional<QString>> RedundantStore::readItem(const QString& key)
 {
+    const Hold hold(*this, StoreLock::Mode::Shared);
+    if (!hold.taken())
+        return hold.taken().error();
     return readItem(key, nullptr);
+}
+
+Result<RedundantStore::FoundValues> RedundantStore::readItems(const QStringList& keys)
+{
+    const Hold hold(*this, StoreLock::Mode::Shared);
+    if (!hold.taken())
+        return hold.taken().error();
+    FoundValues found;
+    for (const QString& key : keys) {
+        auto item = readItem(key, nullptr);
+        if (!item)
+            return item.error();
+        found.append(std::move(item).value());
+    }
+    return found;
 }
 
 Result<std::optional<QString>> RedundantStore::readItem(const QString& key, Source* source)
@@ -306,6 +380,9 @@ Result<std::optional<QString>> RedundantStore::readItem(const QString& key, Sour
 
 Result<bool> RedundantStore::vaultExists()
 {
+    const Hold hold(*this, StoreLock::Mode::Shared);
+    if (!hold.taken())
+        return hold.taken().error();
     for (const QString& key : {keys::vaultData, keys::vaultSalt, keys::vaultIv}) {
         auto item = readItem(key);
         if (!item)
@@ -323,16 +400,16 @@ namespace {
 // Reads every key in order; none when one of them is absent or empty.
 Result<std::optional<QStringList>> readAllNonEmpty(RedundantStore& store, const QStringList& keys)
 {
+    auto found = store.readItems(keys);
+    if (!found)
+        return found.error();
     QStringList values;
     bool complete = true;
-    for (const QString& key : keys) {
-        auto item = store.readItem(key);
-        if (!item)
-            return item.error();
-        if (!item.value() || item.value()->isEmpty())
+    for (const std::optional<QString>& item : found.value()) {
+        if (!item || item->isEmpty())
             complete = false;
         else
-            values.append(*item.value());
+            values.append(*item);
     }
     if (!complete)
         return std::optional<QStringList>();
@@ -429,6 +506,9 @@ Result<void> RedundantStore::writeItems(const QList<StoredItem>& items)
 
 Result<void> RedundantStore::writeItems(const SlowGroup& group)
 {
+    const Hold hold(*this, StoreLock::Mode::Exclusive);
+    if (!hold.taken())
+        return hold.taken();
     if (auto recovered = recoverInterruptedWrite(); !recovered)
         return recovered;
     QStringList keys;
@@ -455,10 +535,14 @@ Result<void> RedundantStore::writeItems(const SlowGroup& group)
         Source lastSource = Source::Local;
         for (const QString& key : keys) {
             auto previous = readItem(key, &lastSource);
+            // Only the last, plain local-storage read fails: a local storage that cannot be
+            // read serves no value to readers either, and the other stores carry the write.
             if (!previous)
-                return {Stage::NothingWritten, previous.error()};
-            found.append(previous.value());
-            undo.append({key, previous.value(), {}});
+                qCWarning(lcStorage).noquote()
+                    << "Lecture localStorage impossible." << previous.error().message;
+            const std::optional<QString> seen = previous ? previous.value() : std::nullopt;
+            found.append(seen);
+            undo.append({key, seen, {}});
         }
         if (group.check) {
             if (auto checked = group.check(found); !checked)
@@ -541,9 +625,31 @@ void RedundantStore::rollBack()
 
 Result<void> RedundantStore::recoverInterruptedWrite()
 {
-    const QString path = pendingWritePath();
-    if (path.isEmpty())
+    // Every writer holds the lock for as long as its record exists: once it is ours, a record
+    // left behind belongs to a writer that is gone (or that gave up and left it for this).
+    const Hold hold(*this, StoreLock::Mode::Exclusive);
+    if (!hold.taken())
+        return hold.taken();
+    const QStringList folders = coordinationDirectories();
+    if (folders.isEmpty())
         return failure(kNoDataFolder);
+    if (hold.outermost()) {
+        // Nothing can be half-written now; what a crash left half-written goes.
+        if (const int removed = clavora::host::ItemStore::removeUnfinishedSaves())
+            qCInfo(lcStorage) << "Fichiers temporaires abandonnés supprimés:" << removed;
+        for (const QString& folder : folders)
+            (void)clavora::host::removeAbandonedTemporaries(nativePath(folder),
+                                                            pendingWriteFileName);
+    }
+    for (const QString& folder : folders) {
+        if (auto recovered = recoverFrom(pendingWritePath(folder)); !recovered)
+            return recovered;
+    }
+    return {};
+}
+
+Result<void> RedundantStore::recoverFrom(const QString& path)
+{
     QFile file(path);
     if (!file.exists())
         return {};
@@ -611,21 +717,31 @@ RedundantStore::DigestRestore RedundantStore::restoreByDigest(const QString& key
 {
     // What each store holds now; none of them is written before the value is found.
     std::optional<QString> held[3];
-    held[0] = readHostItem(key);
-    if (auto indexed = readIndexedItem(key); indexed)
+    bool readFailed = false;
+    held[0] = readHostItem(key, &readFailed);
+    if (auto indexed = readIndexedItem(key); indexed) {
         held[1] = indexed.value();
-    else
+    } else if (m_indexed) {
         qCWarning(lcStorage).noquote() << "IndexedDB read failed." << indexed.error().message;
-    if (key == keys::vaultData)
-        held[2] = readVaultPieces();
-    else if (auto local = m_local->getItem(key); local)
+        readFailed = true;
+    }
+    if (key == keys::vaultData) {
+        held[2] = readVaultPieces(&readFailed);
+    } else if (auto local = m_local->getItem(key); local) {
         held[2] = local.value();
+    } else {
+        readFailed = true;
+    }
 
     for (const auto& candidate : held) {
         if (candidate && sha256OfUtf8(*candidate) == digest)
             return fillStores(key, *candidate, held) ? DigestRestore::Restored
                                                      : DigestRestore::Failed;
     }
+    // A store that could not be read may be the one still holding the value: deciding now
+    // could write a newer value over the only copy of it. Try again later.
+    if (readFailed)
+        return DigestRestore::Failed;
     // Replaced everywhere. Stores that missed the new value get it, as far as they take it.
     auto current = readItem(key);
     if (!current || !current.value())
@@ -681,9 +797,11 @@ bool RedundantStore::removeEverywhere(const QString& key)
 
 void RedundantStore::healMissingItems(const QList<StoredItem>& items)
 {
+    const Hold hold(*this, StoreLock::Mode::Exclusive);
+    if (!hold.taken())
+        return;
     // Until an interrupted write is undone, what readers see is not settled.
-    const QString path = pendingWritePath();
-    if (path.isEmpty() || QFile::exists(path)) {
+    if (anyPendingWrite()) {
         qCWarning(lcStorage) << "Réparation des stockages différée: écriture interrompue en "
                                 "attente.";
         return;
@@ -809,10 +927,18 @@ bool RedundantStore::clearVaultPieces()
 namespace {
 
 // The pieces named by a count, in index order; only the first non-empty one when firstOnly.
-std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
+// A read that fails sets `failed`, when given, and yields none.
+std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly, bool* failed = nullptr)
 {
+    const auto fail = [failed] {
+        if (failed)
+            *failed = true;
+        return std::nullopt;
+    };
     auto countText = local.getItem(keys::chunkCount);
-    if (!countText || !countText.value() || countText.value()->isEmpty())
+    if (!countText)
+        return fail();
+    if (!countText.value() || countText.value()->isEmpty())
         return std::nullopt;
     bool isNumber = false;
     const qlonglong count = countText.value()->trimmed().toLongLong(&isNumber);
@@ -820,7 +946,7 @@ std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
         return std::nullopt;
     auto length = local.length();
     if (!length)
-        return std::nullopt;
+        return fail();
 
     QStringList pieces;
     auto take = [&](const QString& key) {
@@ -834,7 +960,7 @@ std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
     if (count <= length.value()) {
         for (qlonglong i = 0; i < count && !(firstOnly && !pieces.isEmpty()); ++i) {
             if (!take(keys::chunkPrefix + QString::number(i)))
-                return std::nullopt;
+                return fail();
         }
     } else {
         // A count beyond the number of keys (damaged) names mostly missing pieces: visit the
@@ -843,7 +969,7 @@ std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
         for (qsizetype i = 0; i < length.value(); ++i) {
             auto key = local.key(i);
             if (!key)
-                return std::nullopt;
+                return fail();
             if (!key.value() || !key.value()->startsWith(keys::chunkPrefix))
                 continue;
             const QString suffix = key.value()->mid(keys::chunkPrefix.size());
@@ -856,7 +982,7 @@ std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
             if (firstOnly && !pieces.isEmpty())
                 break;
             if (!take(key))
-                return std::nullopt;
+                return fail();
         }
     }
     if (pieces.isEmpty())
@@ -866,9 +992,9 @@ std::optional<QString> collectPieces(LocalStorage& local, bool firstOnly)
 
 } // namespace
 
-std::optional<QString> RedundantStore::readVaultPieces()
+std::optional<QString> RedundantStore::readVaultPieces(bool* failed)
 {
-    return collectPieces(*m_local, false);
+    return collectPieces(*m_local, false, failed);
 }
 
 bool RedundantStore::vaultPiecesPresent()
@@ -890,18 +1016,23 @@ bool RedundantStore::saveHostItem(const QString& key, const QString& value)
     return false;
 }
 
-std::optional<QString> RedundantStore::readHostItem(const QString& key)
+std::optional<QString> RedundantStore::readHostItem(const QString& key, bool* failed)
 {
     const HostReply reply = callHost(m_invokeHost, commands::readStorageItem,
                                      clavora::host::HostArguments{{QStringLiteral("key"), key}});
     if (!reply.ok) {
         qCWarning(lcStorage).noquote() << kHostReadFailed << replyCause(reply);
+        if (failed)
+            *failed = true;
         return std::nullopt;
     }
     if (reply.isText())
         return reply.value.toString();
-    if (!reply.isNull())
+    if (!reply.isNull()) {
         qCWarning(lcStorage).noquote() << kHostReadFailed << replyCause(HostReply{true, {}});
+        if (failed)
+            *failed = true;
+    }
     return std::nullopt;
 }
 

@@ -5,10 +5,12 @@
 #include "storage/IndexedDatabase.h"
 #include "storage/LocalStorage.h"
 #include "storage/Records.h"
+#include "storage/StoreLock.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,9 +23,11 @@ namespace clavora::engine {
 // two stores loses nothing.
 //
 // Group writes are protected by a write-ahead undo record, so that an interrupted or failed
-// group can be rolled back to the values it found. Not thread-safe: one caller at a time (a slow
-// group write does its reads and first writes on a thread of its own while the caller makes
-// the last values).
+// group can be rolled back to the values it found. Several running instances share the stores:
+// every write holds the stores' lock (StoreLock) exclusively and every read holds it shared, so
+// that no reader sees half a group and an undo record is only ever replayed once its writer is
+// gone. Not thread-safe: one caller at a time (a slow group write does its reads and first
+// writes on a thread of its own while the caller makes the last values).
 class RedundantStore {
 public:
     // The values that readers see under some keys, in the order of the keys.
@@ -46,8 +50,12 @@ public:
     static constexpr qsizetype pieceLength = 150000;
     // Longer items other than the vault item are not kept in local storage.
     static constexpr qsizetype localItemLimit = 500000;
-    // The undo record of a protected write in progress, in webDataDirectory().
+    // The undo record of a protected write in progress, in coordinationDirectory().
     static inline const QString pendingWriteFileName = QStringLiteral("pending-write.json");
+    // The stores' lock, in coordinationDirectory().
+    static inline const QString lockFileName = QStringLiteral("stores.lock");
+    // How long an operation waits for another instance to let go of the stores.
+    static constexpr std::chrono::milliseconds defaultLockPatience{30000};
 
     // `indexed` may be null: no indexed database on this platform.
     RedundantStore(std::shared_ptr<LocalStorage> local, clavora::host::InvokeHost invokeHost,
@@ -55,6 +63,9 @@ public:
     // The real local storage and indexed database in webDataDirectory(). Never null: a store
     // that cannot be opened is replaced by one that fails every call, and the others serve.
     static std::unique_ptr<RedundantStore> openDefault(clavora::host::InvokeHost invokeHost);
+    ~RedundantStore();
+
+    void setLockPatience(std::chrono::milliseconds patience) { m_lockPatience = patience; }
 
     // Fails with "Echec total de sauvegarde pour {key}" when no store holds the value after.
     [[nodiscard]] Result<void> saveItem(const QString& key, const QString& value);
@@ -62,6 +73,8 @@ public:
     [[nodiscard]] Result<std::optional<QString>> readItem(const QString& key);
     // True when the vault item, its salt and its IV are present (an empty text counts).
     [[nodiscard]] Result<bool> vaultExists();
+    // Several items read as one record: no write of another instance comes between them.
+    [[nodiscard]] Result<FoundValues> readItems(const QStringList& keys);
 
     // A record only when every item is present and non-empty (and the questions decode).
     [[nodiscard]] Result<std::optional<VaultRecord>> readVaultRecord();
@@ -85,14 +98,19 @@ public:
     // The same for a slow group. Should `make` fail or yield other keys than `madeKeys`, the
     // ready items written meanwhile are rolled back.
     [[nodiscard]] Result<void> writeItems(const SlowGroup& group);
-    // Restores the values recorded by an unfinished protected write, then drops the record.
-    // Keeps the record and fails when a value cannot be restored. Call at start-up.
+    // Restores the values recorded by an unfinished protected write whose writer is gone, then
+    // drops the record. Keeps the record and fails when a value cannot be restored, or when a
+    // store's read fails where the recorded value might be. Call at start-up: it also removes
+    // the temporary files of writes that a crash cut short.
     [[nodiscard]] Result<void> recoverInterruptedWrite();
     // Gives every store that lacks one of the items that item; never overwrites a value that a
     // store holds. For use after a successful unlock, with the items just read.
     void healMissingItems(const QList<StoredItem>& items);
 
 private:
+    // A hold on the stores' lock for the span of one operation; nested holds share the
+    // outermost one.
+    class Hold;
     enum class LocalWrite { Stored, Dropped, Failed };
     // Where a read found its value.
     enum class Source { Host, Indexed, Local };
@@ -102,6 +120,8 @@ private:
     // Looks in every store for the value with the digest and puts it back in the others; when
     // no store holds it any more, the value readers see now is kept and given to the others.
     DigestRestore restoreByDigest(const QString& key, const QByteArray& digest);
+    // Replays the undo record at the path, if there is one.
+    Result<void> recoverFrom(const QString& path);
     // Writes the value to the stores whose holding (item store, indexed database, local
     // storage) differs; false when one of them may still serve another value.
     bool fillStores(const QString& key, const QString& value,
@@ -111,11 +131,13 @@ private:
     LocalWrite saveLocalItem(const QString& key, const QString& value);
     bool saveVaultPieces(const QString& value);
     bool clearVaultPieces();
-    std::optional<QString> readVaultPieces();
+    // A failed read of the pieces sets `failed`, when given, and yields none.
+    std::optional<QString> readVaultPieces(bool* failed = nullptr);
     bool vaultPiecesPresent();
     // Item store legs.
     bool saveHostItem(const QString& key, const QString& value);
-    std::optional<QString> readHostItem(const QString& key);
+    // A rejected or unexpected answer sets `failed`, when given, and yields none.
+    std::optional<QString> readHostItem(const QString& key, bool* failed = nullptr);
     bool removeHostItem(const QString& key);
     // Indexed database legs.
     Result<IndexedDatabase*> openItemDatabase();
@@ -134,6 +156,9 @@ private:
     std::shared_ptr<LocalStorage> m_local;
     clavora::host::InvokeHost m_invokeHost;
     std::shared_ptr<IndexedDatabase> m_indexed;
+    std::unique_ptr<StoreLock> m_lock;
+    int m_holdDepth = 0;
+    std::chrono::milliseconds m_lockPatience = defaultLockPatience;
 };
 
 } // namespace clavora::engine

@@ -36,9 +36,29 @@ Result<std::unique_ptr<SqliteLocalStorage>> SqliteLocalStorage::open(const QStri
             return failure(*error);
     }
     std::unique_ptr<SqliteLocalStorage> storage(new SqliteLocalStorage(std::move(db)));
-    if (auto loaded = storage->load(); !loaded)
+    if (auto loaded = storage->refresh(); !loaded)
         return loaded.error();
     return storage;
+}
+
+Result<void> SqliteLocalStorage::refresh()
+{
+    // Read before the rows, so that a change committed meanwhile shows at the next call.
+    sqlite::Query version(m_db.get(), "PRAGMA data_version");
+    if (version.step() != SQLITE_ROW)
+        return failure(sqlite::errorText(m_db.get(), kOpenFailed));
+    const qint64 current = sqlite3_column_int64(version.get(), 0);
+    if (current == m_dataVersion)
+        return {};
+    m_order.clear();
+    m_values.clear();
+    m_usedBytes = 0;
+    if (auto loaded = load(); !loaded) {
+        m_dataVersion = -1;
+        return loaded;
+    }
+    m_dataVersion = current;
+    return {};
 }
 
 Result<void> SqliteLocalStorage::load()
@@ -62,6 +82,8 @@ Result<void> SqliteLocalStorage::load()
 Result<std::optional<QString>> SqliteLocalStorage::getItem(const QString& key)
 {
     std::lock_guard lock(m_mutex);
+    if (auto fresh = refresh(); !fresh)
+        return fresh.error();
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         return std::optional<QString>();
@@ -71,6 +93,8 @@ Result<std::optional<QString>> SqliteLocalStorage::getItem(const QString& key)
 Result<void> SqliteLocalStorage::setItem(const QString& key, const QString& value)
 {
     std::lock_guard lock(m_mutex);
+    if (auto fresh = refresh(); !fresh)
+        return fresh.error();
     const auto existing = m_values.constFind(key);
     const bool exists = existing != m_values.constEnd();
     const qint64 newUsed =
@@ -96,6 +120,8 @@ Result<void> SqliteLocalStorage::setItem(const QString& key, const QString& valu
 Result<void> SqliteLocalStorage::removeItem(const QString& key)
 {
     std::lock_guard lock(m_mutex);
+    if (auto fresh = refresh(); !fresh)
+        return fresh.error();
     const auto existing = m_values.find(key);
     if (existing == m_values.end())
         return {};
@@ -113,12 +139,16 @@ Result<void> SqliteLocalStorage::removeItem(const QString& key)
 Result<qsizetype> SqliteLocalStorage::length()
 {
     std::lock_guard lock(m_mutex);
+    if (auto fresh = refresh(); !fresh)
+        return fresh.error();
     return static_cast<qsizetype>(m_order.size());
 }
 
 Result<std::optional<QString>> SqliteLocalStorage::key(qsizetype index)
 {
     std::lock_guard lock(m_mutex);
+    if (auto fresh = refresh(); !fresh)
+        return fresh.error();
     if (index < 0 || index >= static_cast<qsizetype>(m_order.size()))
         return std::optional<QString>();
     return std::optional<QString>(m_order[static_cast<size_t>(index)]);
@@ -127,6 +157,8 @@ Result<std::optional<QString>> SqliteLocalStorage::key(qsizetype index)
 std::optional<qint64> SqliteLocalStorage::freeBytes()
 {
     std::lock_guard lock(m_mutex);
+    if (!refresh())
+        return std::nullopt;
     return std::max<qint64>(0, quotaBytes - m_usedBytes);
 }
 

@@ -11,10 +11,11 @@
 
 namespace clavora::engine {
 
-// Local storage kept in its own SQLite file. The whole store is loaded once at open and kept in
-// memory, so reads, length() and key() never touch the disk; every set or remove is written
-// through as its own committed transaction before the memory copy changes. One instance per
-// file: a second instance on the same file would not see the first one's writes.
+// Local storage kept in its own SQLite file. The whole store is kept in memory, so reads,
+// length() and key() cost no disk read; every set or remove is written through as its own
+// committed transaction before the memory copy changes. Before every call the copy is checked
+// against the file (SQLite's data version, one cheap query) and loaded again when another
+// connection, such as another running instance, has changed it: no call serves a stale value.
 class SqliteLocalStorage final : public LocalStorage {
 public:
     // Like a browser's: 10 MiB, counting 2 bytes per UTF-16 code unit of every key and value.
@@ -36,6 +37,8 @@ public:
 
 private:
     explicit SqliteLocalStorage(sqlite::Database db);
+    // Loads the store again when another connection committed a change since the last load.
+    Result<void> refresh();
     Result<void> load();
 
     mutable std::mutex m_mutex;
@@ -43,6 +46,7 @@ private:
     std::vector<QString> m_order; // keys in insertion order
     QHash<QString, QString> m_values;
     qint64 m_usedBytes = 0;
+    qint64 m_dataVersion = -1; // of the last load
 };
 
 } // namespace clavora::engine

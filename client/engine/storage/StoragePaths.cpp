@@ -1,6 +1,7 @@
 #include "storage/StoragePaths.h"
 
 #include "AppSettings.h"
+#include "ItemStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,27 @@ QString webDataDirectory()
         return {};
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
+}
+
+} // namespace clavora::engine
+
+namespace clavora::engine {
+
+QStringList coordinationDirectories()
+{
+    QStringList folders;
+    if (const QString web = webDataDirectory(); !web.isEmpty())
+        folders.append(web);
+    const auto items = host::ItemStore::itemDirectory();
+    if (const QString* folder = std::get_if<QString>(&items))
+        folders.append(*folder);
+    return folders;
+}
+
+QString coordinationDirectory()
+{
+    const QStringList folders = coordinationDirectories();
+    return folders.isEmpty() ? QString() : folders.first();
 }
 
 } // namespace clavora::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace clavora::engine {
 
@@ -9,5 +10,12 @@ namespace clavora::engine {
 // owner-only access on every call. Empty when the system names no data folder or the folder
 // cannot be created.
 QString webDataDirectory();
+
+// Where the running instances meet: the stores' lock and the undo record of a group write.
+// The web-data folder, or, when it cannot be had, the item directory, so that the item store
+// alone still carries group writes. Empty when neither can be had.
+QString coordinationDirectory();
+// Every folder in which an undo record may have been left, in the order above.
+QStringList coordinationDirectories();
 
 } // namespace clavora::engine

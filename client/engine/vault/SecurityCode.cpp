@@ -37,30 +37,41 @@ QList<StoredItem> securityCodeItems(QStringView code)
     return {StoredItem{keys::pinSalt, salt}, StoredItem{keys::pinHash, codeDigest(salt, code)}};
 }
 
+namespace {
+
+// The salt and the digest, read as one record; none unless both are present and non-empty.
+Result<std::optional<QStringList>> readCodeRecord(RedundantStore& store)
+{
+    auto found = store.readItems({keys::pinSalt, keys::pinHash});
+    if (!found)
+        return found.error();
+    QStringList record;
+    for (const std::optional<QString>& item : found.value()) {
+        if (!item || item->isEmpty())
+            return std::optional<QStringList>();
+        record.append(*item);
+    }
+    return std::optional<QStringList>(std::move(record));
+}
+
+} // namespace
+
 Result<bool> hasSecurityCode(RedundantStore& store)
 {
-    auto salt = store.readItem(keys::pinSalt);
-    if (!salt)
-        return salt.error();
-    if (!salt.value() || salt.value()->isEmpty())
-        return false;
-    auto hash = store.readItem(keys::pinHash);
-    if (!hash)
-        return hash.error();
-    return hash.value() && !hash.value()->isEmpty();
+    auto record = readCodeRecord(store);
+    if (!record)
+        return record.error();
+    return record.value().has_value();
 }
 
 Result<bool> verifySecurityCode(RedundantStore& store, QStringView code)
 {
-    auto salt = store.readItem(keys::pinSalt);
-    if (!salt)
-        return salt.error();
-    auto hash = store.readItem(keys::pinHash);
-    if (!hash)
-        return hash.error();
-    if (!salt.value() || salt.value()->isEmpty() || !hash.value() || hash.value()->isEmpty())
+    auto record = readCodeRecord(store);
+    if (!record)
+        return record.error();
+    if (!record.value())
         return false;
-    return codeDigest(*salt.value(), code) == *hash.value();
+    return codeDigest(record.value()->at(0), code) == record.value()->at(1);
 }
 
 } // namespace clavora::engine

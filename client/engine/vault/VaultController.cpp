@@ -268,6 +268,7 @@ void VaultController::onClearRecovered()
 
 void VaultController::onLock()
 {
+    voidQueuedSaves();
     const bool wasUnlocked = m_unlocked;
     m_session.reset();
     m_unlocked = false;
@@ -279,15 +280,20 @@ void VaultController::onLock()
 int VaultController::onImportBackup(const QString& text)
 {
     const int requestId = m_nextRequestId++;
+    voidQueuedSaves();
     RedundantStore* store = m_store.get();
+    std::atomic<quint64>* keyGeneration = &m_keyGeneration;
     struct Imported {
         bool ok = false;
         std::optional<QStringList> questions;
     };
     submit(
-        [store, text] {
+        [store, text, keyGeneration] {
             Imported imported;
             imported.ok = importBackup(*store, text);
+            // Saves asked for while the import ran would seal under the replaced key.
+            if (imported.ok)
+                ++*keyGeneration;
             if (imported.ok)
                 imported.questions = storedRecoveryQuestions(*store);
             return imported;
@@ -337,7 +343,12 @@ int VaultController::saveDocument(bool replaceFiles, Json list)
     RedundantStore* store = m_store.get();
     auto shared = std::make_shared<const Json>(std::move(list));
     submit(
-        [store, session = m_session, replaceFiles, shared]() -> std::optional<VaultDocument> {
+        [store, session = m_session, replaceFiles, shared, keyGeneration = &m_keyGeneration,
+         generation = m_keyGeneration.load()]() -> std::optional<VaultDocument> {
+            if (keyGeneration->load() != generation) {
+                qCWarning(lcVault) << "Enregistrement annulé: la clé a changé depuis la demande.";
+                return std::nullopt;
+            }
             // Built from the worker's latest document, so that queued saves never undo each other.
             VaultDocument next = session->document;
             (replaceFiles ? next.files : next.passwords) = shared;
@@ -373,6 +384,7 @@ int VaultController::onChangeMasterPassword(const QString& code, const QString& 
                                             const QString& newPassword,
                                             const QStringList& recoveryAnswers)
 {
+    voidQueuedSaves();
     const int requestId = m_nextRequestId++;
     RedundantStore* store = m_store.get();
     submit(

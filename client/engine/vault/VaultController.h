@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QVariant>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -111,6 +112,9 @@ private:
     void setDocument(VaultDocument document, bool notifyEntries, bool notifyFiles);
     void enterSession(std::shared_ptr<VaultSession> session);
     void healStores();
+    // Called when an operation that changes the key (import, master-password change, lock) is
+    // asked for: every save asked for before it and not yet started writes nothing.
+    void voidQueuedSaves() { ++m_keyGeneration; }
 
     std::unique_ptr<RedundantStore> m_store;
     Clock m_clock;
@@ -124,6 +128,9 @@ private:
     int m_running = 0;
     bool m_accessOperationRunning = false;
     int m_nextRequestId = 1;
+    // Counts the operations that change the key; a save runs only under the count it was asked
+    // under. Read on the worker.
+    std::atomic<quint64> m_keyGeneration{0};
     // Declared last so that it is destroyed first: its destructor waits for the running job,
     // which may still use the store.
     QThreadPool m_worker;

@@ -5,6 +5,7 @@
 #include "storage/StorageKeys.h"
 #include "storage/StoragePaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -287,6 +288,74 @@ private slots:
         stores.host->items.clear();
         stores.indexed->records.clear();
         QCOMPARE(store->readItem(keys::vaultData).value(), expected.encryptedData);
+    }
+
+    // A store that cannot be read may hold the only copy of the recorded value: recovery then
+    // changes nothing and keeps the record for the next start, which restores it.
+    void aFailedReadLeavesTheRecord_data()
+    {
+        QTest::addColumn<bool>("hostFails");
+        QTest::newRow("the item store, which kept it, cannot be read") << true;
+        QTest::newRow("the indexed database, which kept it, cannot be read") << false;
+    }
+    void aFailedReadLeavesTheRecord()
+    {
+        QFETCH(bool, hostFails);
+        TemporaryHome home;
+        FakeStores stores;
+        auto store = stores.open();
+        QVERIFY(store->saveItem(keys::vaultIv, kAfter.iv).ok());
+        QVERIFY(store->saveItem(keys::vaultData, kAfter.encryptedData).ok());
+        if (hostFails)
+            stores.host->items.insert(keys::vaultData, kBefore.encryptedData);
+        else
+            stores.indexed->records.insert(keys::vaultData, kBefore.encryptedData);
+        QFile record(pendingWritePath());
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("[{\"key\":\"pw_vault_iv\",\"previous\":\"" + kBefore.iv.toUtf8() +
+                     "\"},{\"key\":\"pw_vault_data\",\"previousSha256\":\"" +
+                     sha256OfUtf8(kBefore.encryptedData).toBase64() + "\"}]");
+        record.close();
+
+        (hostFails ? stores.host->rejectRead : stores.indexed->refuseRead) = true;
+        QVERIFY(!stores.open()->recoverInterruptedWrite().ok());
+        QVERIFY(QFile::exists(pendingWritePath()));
+        QCOMPARE(stores.host->item(keys::vaultIv), kAfter.iv);
+        QCOMPARE(stores.indexed->text(keys::vaultIv), kAfter.iv);
+        QCOMPARE(hostFails ? stores.host->item(keys::vaultData)
+                           : stores.indexed->text(keys::vaultData),
+                 kBefore.encryptedData);
+
+        (hostFails ? stores.host->rejectRead : stores.indexed->refuseRead) = false;
+        QVERIFY(stores.open()->recoverInterruptedWrite().ok());
+        QVERIFY(!QFile::exists(pendingWritePath()));
+        QCOMPARE(stores.host->item(keys::vaultData), kBefore.encryptedData);
+        QCOMPARE(stores.indexed->text(keys::vaultData), kBefore.encryptedData);
+        QCOMPARE(stores.host->item(keys::vaultIv), kBefore.iv);
+    }
+
+    // Temporary files of item saves and undo records cut short by a crash go at the next
+    // start; those of other files and item files themselves stay.
+    void startUpRemovesAbandonedTemporaryFiles()
+    {
+        TemporaryHome home;
+        const QString items = home.itemDirectory();
+        QVERIFY(QDir().mkpath(items));
+        const QString web = webDataDirectory();
+        const QStringList leftovers{items + "/pw_vault_data.dat.tmp-1f2e3d",
+                                    web + "/pending-write.json.tmp-abc"};
+        const QStringList kept{items + "/pw_vault_iv.dat", items + "/notes.txt.tmp-12",
+                               items + "/pw_vault_salt.dat.tmp-xyz"};
+        for (const QString& path : leftovers + kept) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FakeStores stores;
+        QVERIFY(stores.open()->recoverInterruptedWrite().ok());
+        for (const QString& path : leftovers)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        for (const QString& path : kept)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
     }
 
     // writeItems runs a pending recovery first, so a crash is undone even when the program

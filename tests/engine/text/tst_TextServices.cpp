@@ -1,4 +1,5 @@
 #include "text/TextServices.h"
+#include "vault/Recovery.h"
 
 #include <QTest>
 
@@ -121,7 +122,7 @@ private slots:
                  text16(u"a\u1DC0\u20D7\u0370"));
     }
 
-    // The four steps in the order a recovery answer goes through them.
+    // The answer as the recovery key is made from it: the four steps above, in this order.
     void answerPipeline_data()
     {
         QTest::addColumn<QString>("answer");
@@ -137,8 +138,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, normalised);
-        QCOMPARE(removeCombiningDiacriticalMarks(toNfd(toLowerDefault(trimWhitespace(answer)))),
-                 normalised);
+        QCOMPARE(normaliseAnswer(answer), normalised);
     }
 };
 

@@ -111,7 +111,9 @@ private slots:
         }
         if (writtenKeys.contains(keys::recoveryQuestions)) {
             const QString questions = *store->readItem(keys::recoveryQuestions).value();
-            QVERIFY(questions == QStringLiteral("[]") || questions == QStringLiteral("[\"q\"]"));
+            // The listed questions as compact JSON; a missing list is stored as an empty one.
+            const bool listed = text.contains(QStringLiteral(R"("questions":["q"])"));
+            QCOMPARE(questions, listed ? QStringLiteral(R"(["q"])") : QStringLiteral("[]"));
         }
     }
 

@@ -1,6 +1,8 @@
 #include "VaultFixture.h"
 #include "crypto/CipherEnvelope.h"
 #include "storage/StorageKeys.h"
+#include "storage/StoragePaths.h"
+#include "storage/StoreLock.h"
 #include "vault/SecurityCode.h"
 
 #include <QJsonDocument>
@@ -532,6 +534,59 @@ private slots:
         QVERIFY(!f.controller->isSetup());
         QCOMPARE(f.controller->recoveryQuestions().size(), 2);
         QVERIFY(f.unlock());
+    }
+
+    // A save still waiting when the key changes would seal under the old key (or write the old
+    // salt beside new data): it writes nothing and reports not saved.
+    void aKeyChangeVoidsTheSavesQueuedBeforeIt_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("passwordAfter");
+        QTest::newRow("import") << "import"
+                                << "importé!";
+        QTest::newRow("master password") << "password"
+                                         << "nouveau mot";
+        QTest::newRow("lock") << "lock" << QString(kPassword);
+    }
+
+    void aKeyChangeVoidsTheSavesQueuedBeforeIt()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, passwordAfter);
+        QString backup;
+        {
+            VaultFixture source;
+            QVERIFY(source.createVault(QStringLiteral("importé!")));
+            backup = source.await(source.controller->exportBackup()).toString();
+        }
+        VaultFixture f;
+        QVERIFY(f.createVault());
+
+        // The worker's first save waits for the stores, so the second stays in the queue.
+        StoreLock stores(coordinationDirectory() + u'/' + RedundantStore::lockFileName);
+        QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
+        (void)f.controller->onSave({entry("a", "s")});
+        const int queued = f.controller->onSave({entry("b", "s")});
+        int changed = 0;
+        if (operation == "import")
+            changed = f.controller->onImportBackup(backup);
+        else if (operation == "password")
+            changed = f.controller->onChangeMasterPassword(
+                initialSecurityCode(), kPassword, passwordAfter, {"Saint-Étienne", "Jules Ferry"});
+        else
+            f.controller->onLock();
+        stores.release();
+
+        QCOMPARE(f.await(queued), QVariant(false));
+        if (changed) {
+            const QVariant outcome = f.await(changed);
+            QVERIFY2(outcome == QVariant(true) || outcome.toMap().value("ok") == QVariant(true),
+                     qPrintable(outcome.toString()));
+        }
+        QVERIFY(f.waitIdle());
+        f.controller->onLock();
+        QVERIFY(f.unlock(passwordAfter));
+        QVERIFY(!storedDocument(f, passwordAfter).contains(QStringLiteral(R"("id":"b")")));
     }
 
     void aSecondAccessOperationWhileOneRunsIsIgnored()
