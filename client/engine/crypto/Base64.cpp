@@ -38,7 +38,7 @@ inline uint32_t classify(char16_t c)
     return c < 256 ? kDecode[c] : kInvalid;
 }
 
-// Four (or eight) characters at `p` index the decode table directly.
+// Four characters at `p` index the decode table directly.
 inline bool allBelow256(const char*)
 {
     return true;
@@ -48,17 +48,6 @@ inline bool allBelow256(const char16_t* p)
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return (word & 0xFF00FF00FF00FF00ULL) == 0;
-}
-inline bool eightBelow256(const char*)
-{
-    return true;
-}
-inline bool eightBelow256(const char16_t* p)
-{
-    uint64_t low, high;
-    std::memcpy(&low, p, sizeof low);
-    std::memcpy(&high, p + 4, sizeof high);
-    return ((low | high) & 0xFF00FF00FF00FF00ULL) == 0;
 }
 
 qsizetype encodedLength(qsizetype size)
@@ -112,27 +101,6 @@ template <typename Char> std::optional<QByteArray> decode(const Char* in, size_t
     while (i < size) {
         // Fast path: whole groups of four alphabet characters, the shape of nearly every input.
         if (pending == 0 && padding == 0) {
-            // Eight characters to six bytes a step, written as one 8-byte store: the buffer
-            // has room, as it holds three bytes more than every four characters can give.
-            for (; i + 8 <= size; i += 8, out += 6) {
-                if (!eightBelow256(in + i))
-                    break;
-                uint32_t d[8];
-                uint32_t any = 0;
-                for (int k = 0; k < 8; ++k) {
-                    d[k] = kDecode[uint8_t(in[i + k])];
-                    any |= d[k];
-                }
-                if (any >= 64)
-                    break;
-                uint64_t v = 0;
-                for (int k = 0; k < 8; ++k)
-                    v = v << 6 | d[k];
-                uint8_t bytes[8] = {};
-                for (int k = 0; k < 6; ++k)
-                    bytes[k] = uint8_t(v >> (40 - 8 * k));
-                std::memcpy(out, bytes, sizeof bytes);
-            }
             for (; i + 4 <= size; i += 4, out += 3) {
                 if (!allBelow256(in + i))
                     break;

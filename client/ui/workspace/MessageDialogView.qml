@@ -6,9 +6,8 @@ import Qt5Compat.GraphicalEffects
 import Clavora
 
 // The modal "MESSAGE IMPORTANT" box over the whole window, on a dimmed veil that blurs what lies
-// beneath: a Gaussian blur where the renderer runs shaders, a small picture drawn enlarged with
-// smoothing under the software renderer. It closes only through its buttons: a click on the veil
-// does nothing and it binds no key.
+// beneath (where the renderer can run shaders; the software renderer keeps the plain veil). It
+// closes only through its buttons: a click on the veil does nothing and it binds no key.
 Popup {
     id: popup
 
@@ -51,24 +50,18 @@ Popup {
     // Keeps the picture's address valid while it is shown.
     property var snapshotHolder: null
     readonly property bool canBlur: blurSource !== null
+                                    && blurSource.GraphicsInfo.api !== GraphicsInfo.Software
                                     && blurSource.GraphicsInfo.api !== GraphicsInfo.Unknown
-    readonly property bool shaderBlur: canBlur
-                                       && blurSource.GraphicsInfo.api !== GraphicsInfo.Software
 
     function takeSnapshot() {
         if (!popup.dialog.open || !popup.canBlur)
             return;
-        // Without shaders the picture is taken at a fraction of its size; enlarged with smoothing
-        // it is a soft blur that the software renderer draws in one pass.
-        const scale = popup.shaderBlur ? 1 : WorkspaceStyle.veilBlur;
-        const size = Qt.size(Math.max(1, Math.round(popup.blurSource.width / scale)),
-                             Math.max(1, Math.round(popup.blurSource.height / scale)));
         popup.blurSource.grabToImage(function (result) {
             if (!popup.dialog.open)
                 return;
             popup.snapshotHolder = result;
             popup.snapshot = result.url;
-        }, size);
+        });
     }
 
     Connections {
@@ -107,19 +100,15 @@ Popup {
             width: popup.blurSource ? popup.blurSource.width : 0
             height: popup.blurSource ? popup.blurSource.height : 0
             source: popup.snapshot
-            smooth: true
-            visible: !popup.shaderBlur && status === Image.Ready
+            visible: false
         }
-        Loader {
+        GaussianBlur {
             anchors.fill: still
-            active: popup.shaderBlur
-            sourceComponent: GaussianBlur {
-                visible: still.status === Image.Ready
-                source: still
-                radius: 2 * WorkspaceStyle.veilBlur
-                samples: 4 * WorkspaceStyle.veilBlur + 1
-                deviation: WorkspaceStyle.veilBlur
-            }
+            visible: still.status === Image.Ready
+            source: still
+            radius: 2 * WorkspaceStyle.veilBlur
+            samples: 4 * WorkspaceStyle.veilBlur + 1
+            deviation: WorkspaceStyle.veilBlur
         }
         Rectangle {
             anchors.fill: parent
