@@ -88,8 +88,13 @@ Result<void> checkRandom(const CryptoPrimitives& primitives)
 
 CryptoPrimitives CryptoPrimitives::system()
 {
-    return CryptoPrimitives{&detail::pbkdf2Sha256, &detail::aes256GcmEncrypt,
-                            &detail::aes256GcmDecrypt, &engine::sha256, &engine::fillRandom};
+    // The derivation on the fastest path this processor has, as the program uses it.
+    const auto derive = [](QByteArrayView password, QByteArrayView salt, int iterations,
+                           qsizetype length) {
+        return detail::pbkdf2Sha256(password, salt, iterations, length);
+    };
+    return CryptoPrimitives{derive, &detail::aes256GcmEncrypt, &detail::aes256GcmDecrypt,
+                            &engine::sha256, &engine::fillRandom};
 }
 
 Result<void> runCryptoSelfTest(const CryptoPrimitives& primitives)
