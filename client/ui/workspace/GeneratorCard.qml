@@ -96,7 +96,6 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 14
                 text: card.generator.password
-                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: false
                 wrapMode: TextInput.WrapAnywhere
