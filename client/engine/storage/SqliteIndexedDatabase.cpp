@@ -6,7 +6,7 @@ namespace clavora::engine {
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("Ouverture IndexedDB impossible");
+const QString kIndexedDbOpenFailed = QStringLiteral("Ouverture IndexedDB impossible");
 const QString kSaveFailed = QStringLiteral("Sauvegarde IndexedDB impossible");
 const QString kReadFailed = QStringLiteral("Lecture IndexedDB impossible");
 
@@ -14,7 +14,7 @@ Result<int> userVersion(sqlite3* db)
 {
     sqlite::Query query(db, "PRAGMA user_version");
     if (query.step() != SQLITE_ROW)
-        return failure(sqlite::errorText(db, kOpenFailed));
+        return failure(sqlite::errorText(db, kIndexedDbOpenFailed));
     return sqlite3_column_int(query.get(), 0);
 }
 
@@ -38,18 +38,18 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
 {
     sqlite::Database db;
     if (sqlite::open(m_filePath, db) != SQLITE_OK)
-        return failure(sqlite::errorText(db.get(), kOpenFailed));
+        return failure(sqlite::errorText(db.get(), kIndexedDbOpenFailed));
 
     // FULL: a commit is on disk when put() returns, so a save counted as held survives a power
     // cut. Its cost, one sync of the log per commit, is small beside writing a multi-megabyte
     // value, and WAL keeps that value's pages from being written twice before the commit.
-    if (auto error = sqlite::execute(db.get(), "PRAGMA synchronous=FULL", kOpenFailed))
+    if (auto error = sqlite::execute(db.get(), "PRAGMA synchronous=FULL", kIndexedDbOpenFailed))
         return failure(*error);
     // The log outlives the connection instead of being folded back at every close, which
     // would cost each small write a checkpoint, a sync of the database and a new log. It is
     // folded back by startFolding() instead, once it holds checkpointPages pages.
     if (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
-        return failure(sqlite::errorText(db.get(), kOpenFailed));
+        return failure(sqlite::errorText(db.get(), kIndexedDbOpenFailed));
     if (logPages)
         sqlite3_wal_hook(db.get(), &noteLogPages, logPages);
     else
@@ -60,7 +60,7 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
         return current.error();
     if (current.value() > version)
         return failure(QStringLiteral("%1: version %2 plus récente que %3")
-                           .arg(kOpenFailed)
+                           .arg(kIndexedDbOpenFailed)
                            .arg(current.value())
                            .arg(version));
     if (current.value() < version) {
@@ -68,9 +68,9 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
         // the version is read again inside the transaction in case another process upgraded.
         // Large pages: a multi-megabyte vault item then takes a hundred page writes instead of
         // thousands. The page size only takes effect while the file is still empty.
-        if (auto error = sqlite::execute(db.get(), "PRAGMA page_size=65536", kOpenFailed))
+        if (auto error = sqlite::execute(db.get(), "PRAGMA page_size=65536", kIndexedDbOpenFailed))
             return failure(*error);
-        if (auto error = sqlite::execute(db.get(), "PRAGMA journal_mode=WAL", kOpenFailed))
+        if (auto error = sqlite::execute(db.get(), "PRAGMA journal_mode=WAL", kIndexedDbOpenFailed))
             return failure(*error);
         if (auto error = sqlite::execute(db.get(),
                                          "BEGIN IMMEDIATE;"
@@ -79,7 +79,7 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
                                          " value);"
                                          "PRAGMA user_version = 1;"
                                          "COMMIT;",
-                                         kOpenFailed)) {
+                                         kIndexedDbOpenFailed)) {
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             return failure(*error);
         }

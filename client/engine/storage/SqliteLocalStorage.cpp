@@ -6,7 +6,7 @@ namespace clavora::engine {
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("Ouverture du stockage local impossible");
+const QString kLocalStorageOpenFailed = QStringLiteral("Ouverture du stockage local impossible");
 const QString kWriteFailed = QStringLiteral("Ecriture du stockage local impossible");
 
 qint64 countedBytes(const QString& key, const QString& value)
@@ -22,7 +22,7 @@ Result<std::unique_ptr<SqliteLocalStorage>> SqliteLocalStorage::open(const QStri
 {
     sqlite::Database db;
     if (sqlite::open(filePath, db) != SQLITE_OK)
-        return failure(sqlite::errorText(db.get(), kOpenFailed));
+        return failure(sqlite::errorText(db.get(), kLocalStorageOpenFailed));
     // WAL keeps each small write-through commit cheap; FULL makes every committed set survive
     // a power cut, so a write reported as held by this store really is.
     // Large pages (taken only while the file is empty) keep the vault item's pieces to a few
@@ -32,7 +32,7 @@ Result<std::unique_ptr<SqliteLocalStorage>> SqliteLocalStorage::open(const QStri
           "CREATE TABLE IF NOT EXISTS items ("
           " key TEXT NOT NULL UNIQUE,"
           " value TEXT NOT NULL)"}) {
-        if (auto error = sqlite::execute(db.get(), pragma, kOpenFailed))
+        if (auto error = sqlite::execute(db.get(), pragma, kLocalStorageOpenFailed))
             return failure(*error);
     }
     std::unique_ptr<SqliteLocalStorage> storage(new SqliteLocalStorage(std::move(db)));
@@ -46,7 +46,7 @@ Result<void> SqliteLocalStorage::refresh()
     // Read before the rows, so that a change committed meanwhile shows at the next call.
     sqlite::Query version(m_db.get(), "PRAGMA data_version");
     if (version.step() != SQLITE_ROW)
-        return failure(sqlite::errorText(m_db.get(), kOpenFailed));
+        return failure(sqlite::errorText(m_db.get(), kLocalStorageOpenFailed));
     const qint64 current = sqlite3_column_int64(version.get(), 0);
     if (current == m_dataVersion)
         return {};
@@ -75,7 +75,7 @@ Result<void> SqliteLocalStorage::load()
         m_values.insert(std::move(key), std::move(value));
     }
     if (rc != SQLITE_DONE)
-        return failure(sqlite::errorText(m_db.get(), kOpenFailed));
+        return failure(sqlite::errorText(m_db.get(), kLocalStorageOpenFailed));
     return {};
 }
 

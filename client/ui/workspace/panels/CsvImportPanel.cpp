@@ -22,8 +22,8 @@ using engine::Json;
 namespace {
 Q_LOGGING_CATEGORY(lcCsvImport, "clavora.ui.panels.csv")
 
-const QString kChooserTitle = QStringLiteral("Sélectionner le CSV Google");
-const QString kChooserFilter = QStringLiteral("Fichier CSV (*.csv)");
+const QString kCsvChooserTitle = QStringLiteral("Sélectionner le CSV Google");
+const QString kCsvChooserFilter = QStringLiteral("Fichier CSV (*.csv)");
 } // namespace
 
 CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent)
@@ -57,7 +57,7 @@ bool CsvImportPanel::openGuideLink() const
 
 void CsvImportPanel::chooseFile()
 {
-    m_chooserRequest = FileDialogs::instance()->openFile(kChooserTitle, {kChooserFilter});
+    m_chooserRequest = FileDialogs::instance()->openFile(kCsvChooserTitle, {kCsvChooserFilter});
 }
 
 void CsvImportPanel::importFile(const QUrl& file)

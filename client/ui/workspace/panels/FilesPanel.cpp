@@ -17,8 +17,8 @@ using engine::Json;
 namespace {
 Q_LOGGING_CATEGORY(lcFiles, "clavora.ui.panels.files")
 
-const QString kChooserTitle = QStringLiteral("Ajouter un fichier privé");
-const QString kChooserFilter = QStringLiteral("Tous les fichiers (*)");
+const QString kFileChooserTitle = QStringLiteral("Ajouter un fichier privé");
+const QString kFileChooserFilter = QStringLiteral("Tous les fichiers (*)");
 
 QString textMember(const Json& file, const char* member)
 {
@@ -86,7 +86,7 @@ void FilesPanel::loadRows()
 
 void FilesPanel::chooseFile()
 {
-    m_chooserRequest = FileDialogs::instance()->openFile(kChooserTitle, {kChooserFilter});
+    m_chooserRequest = FileDialogs::instance()->openFile(kFileChooserTitle, {kFileChooserFilter});
 }
 
 void FilesPanel::addFile(const QUrl& file)
