@@ -80,11 +80,12 @@ TestCase {
         compare(TestSupport.accessibleName(app.item("confirmationField")),
                 "Confirmer le mot de passe");
         typeKeys(test.masterPassword);
-        // Qt 6.4 hands a masked field's text in clear as its accessible value: known, not
-        // yet mended (it needs an accessibility factory of the program's own).
+        // A masked field gives assistive technologies its mask, never what was typed.
         const readOut = TestSupport.accessibleValue(app.item("passwordField"));
-        expectFailContinue("", "Qt 6.4 gives a password field's text as its accessible value");
         verify(readOut.indexOf(test.masterPassword) < 0, "the masked password is not read out");
+        compare(readOut, "\u2022".repeat(test.masterPassword.length));
+        compare(TestSupport.accessibleText(app.item("passwordField")),
+                "\u2022".repeat(test.masterPassword.length));
         tabTo("confirmationField");
         typeKeys(test.masterPassword);
         keyClick(Qt.Key_Return);
