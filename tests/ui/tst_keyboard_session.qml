@@ -186,6 +186,10 @@ TestCase {
         tryVerify(() => AppServices.vault.entries.length === 1, 30000, "one entry is deleted");
         verify(AppServices.vault.entries[0].id !== doomed, "the ticked entry went");
         compare(AppServices.vault.entries[0].site, "mail.example");
+        // The delete button is now disabled: the keyboard has moved on to the rows.
+        tryVerify(() => rows().activeFocus, 2000, "the keyboard goes to the list");
+        verify(!app.item("deleteSelectedButton").activeFocus);
+        verify(!app.item("deleteSelectedButton").enabled);
     }
 
     function test_4_generatorOptions() {
