@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
-#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace clavora::ui {
@@ -19,10 +18,10 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Name) {
-            // The QML name, whatever the control's own defaults.
-            const QVariant name = QQuickAccessibleAttached::property(object(), "name");
-            if (!name.isNull())
-                return name.toString();
+            // Qt gives a field marked as a password edit (as it is once a screen reader runs)
+            // an empty name; our fields name themselves through their `label`.
+            const QString name = QAccessibleQuickItem::text(type);
+            return name.isEmpty() ? object()->property("label").toString() : name;
         }
         if (type == QAccessible::Value && masked())
             return mask();

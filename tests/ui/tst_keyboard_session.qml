@@ -76,6 +76,10 @@ TestCase {
         tryVerify(() => focused("passwordField"), 2000, "the password field has the keyboard");
         checkNames("creation step 1");
         // The password fields by name, as the platform bridge reads them; never their text.
+        // Marked as password edits, as Qt marks them once a screen reader runs (and then drops
+        // its own name for them).
+        app.item("passwordField").Accessible.passwordEdit = true;
+        app.item("confirmationField").Accessible.passwordEdit = true;
         compare(TestSupport.accessibleName(app.item("passwordField")), "Mot de passe maître");
         compare(TestSupport.accessibleName(app.item("confirmationField")),
                 "Confirmer le mot de passe");
