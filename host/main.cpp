@@ -3,6 +3,7 @@
 #include "Logging.h"
 #include "MainWindow.h"
 #include "MemoryPolicy.h"
+#include "PasswordFieldAccessibility.h"
 #include "SceneGraphBackend.h"
 #include "StartupGuard.h"
 #include "crypto/CryptoSelfTest.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <future>
 #include <utility>
 
 using namespace clavora;
@@ -25,13 +27,18 @@ int main(int argc, char* argv[])
     host::keepLargeBuffersMapped();
     host::hardenProcess();
     host::guardStartup();
-    // Before anything can derive a key or seal: a build with a broken primitive must not run.
-    if (const auto checked = engine::runCryptoSelfTest(); !checked)
-        host::failStartup(qPrintable(checked.error().message));
+    // Most of the self-test's cost is the crypto library's one-time set-up (its configuration,
+    // its provider, the random generator), which the first unlock would pay anyway: it runs beside
+    // the application's own set-up and is awaited before anything can derive a key or seal, so a
+    // build with a broken primitive still never runs.
+    auto selfTest = std::async(std::launch::async, [] { return engine::runCryptoSelfTest(); });
 
     QGuiApplication app(argc, argv);
     host::configureApplication();
     host::chooseSceneGraphBackend();
+    ui::installPasswordFieldAccessibility();
+    if (const auto checked = selfTest.get(); !checked)
+        host::failStartup(qPrintable(checked.error().message));
 
     const host::CommandBridge bridge(
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ mold clang-format dpkg-dev
     qt6-base-dev qt6-declarative-dev qt6-translations-l10n
+    # Qt Quick's accessible item, extended for the password fields.
+    qt6-declarative-private-dev
     qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel

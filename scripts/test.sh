@@ -16,7 +16,5 @@ for preset in sanitize default fuzz; do
     echo "== $preset build =="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    # known-leak: a memory scan that still finds copies inside Qt's text buffers in some runs;
-    # run it by hand with `ctest --preset default -L known-leak`.
-    ctest --preset "$preset" -j "$jobs" -LE known-leak
+    ctest --preset "$preset" -j "$jobs"
 done

@@ -1,5 +1,7 @@
 // Peak memory and time of reading a large chosen file, the work that runs off the GUI thread:
-//   csv          a password export in the exporter's layout: read, parse and map to entries
+//   csv          a password export in the exporter's layout: read, parse and map to entries as
+//                the import holds them until it is confirmed; then, as a second figure, the
+//                confirmation turning them into JSON values
 //   hostile-csv  millions of one-field rows that give no entry: read and parse
 //   backup       a backup whose vault section holds the size in sealed text: read, then the
 //                whole import through the controller into the three stores of a temporary home
@@ -139,11 +141,39 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     QString outcome;
-    {
+    if (kind != u"backup") {
+        // As the CSV import does it: the file's UTF-8, parsed and mapped without a UTF-16 copy.
+        std::optional<QByteArray> utf8 = ui::TextFileReader::readUtf8(path);
+        if (!utf8) {
+            outcome = QStringLiteral("unreadable");
+        } else {
+            ui::CsvEntries entries = ui::importCsvUtf8(*utf8, ui::makeCsvImportStamp());
+            utf8.reset();
+            outcome = QStringLiteral("%1 entries").arg(entries.size());
+            const qint64 mappedMs = timer.elapsed();
+            const qint64 mappedPeakKiB = statusKiB("VmHWM:");
+            const double fileMiB = double(QFile(path).size()) / (1 << 20);
+            std::printf("%s: %.1f MiB file, %s, %lld ms, peak RSS %.1f MiB (%.1f MiB over the "
+                        "%.1f MiB before reading: %.1f x the file)\n",
+                        qPrintable(kind), fileMiB, qPrintable(outcome), mappedMs,
+                        mappedPeakKiB / 1024.0, (mappedPeakKiB - baseKiB) / 1024.0,
+                        baseKiB / 1024.0, (mappedPeakKiB - baseKiB) / 1024.0 / fileMiB);
+            resetPeak();
+            const qint64 beforeKiB = statusKiB("VmRSS:");
+            QElapsedTimer confirming;
+            confirming.start();
+            const engine::Json values = entries.takeJson();
+            std::printf("%s confirmed: %zu JSON entries, %lld ms, %.1f MiB over the %.1f MiB held "
+                        "before\n",
+                        qPrintable(kind), values.size(), confirming.elapsed(),
+                        (statusKiB("VmHWM:") - beforeKiB) / 1024.0, beforeKiB / 1024.0);
+            return 0;
+        }
+    } else {
         std::optional<QString> text = ui::TextFileReader::read(path);
         if (!text) {
             outcome = QStringLiteral("unreadable");
-        } else if (kind == u"backup") {
+        } else {
             bool accepted = false;
             bool answered = false;
             const int request = vault->onImportBackup(*text);
@@ -157,9 +187,6 @@ int main(int argc, char** argv)
                              });
             (void)QTest::qWaitFor([&] { return answered; }, 600000);
             outcome = accepted ? QStringLiteral("accepted") : QStringLiteral("refused");
-        } else {
-            const engine::Json entries = ui::importCsvText(*text, ui::makeCsvImportStamp());
-            outcome = QStringLiteral("%1 entries").arg(entries.size());
         }
     }
     const qint64 elapsedMs = timer.elapsed();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstring>
 #include <new>
 
 namespace clavora::ui {
@@ -59,7 +60,9 @@ bool TextFileReader::isTooLarge(const QString& path)
     return QFileInfo(path).size() > sizeLimit;
 }
 
-std::optional<QString> TextFileReader::read(const QString& path, qint64 limit)
+namespace {
+
+std::optional<QByteArray> readBytes(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
@@ -70,13 +73,45 @@ std::optional<QString> TextFileReader::read(const QString& path, qint64 limit)
         engine::wipe(bytes);
         return std::nullopt;
     }
-    file.close();
+    return bytes;
+}
+
+bool hasUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+} // namespace
+
+std::optional<QString> TextFileReader::read(const QString& path, qint64 limit)
+{
+    std::optional<QByteArray> bytes = readBytes(path, limit);
+    if (!bytes)
+        return std::nullopt;
     // A CSV export holds passwords in clear: its bytes do not stay behind, and they go before the
     // caller parses the text.
-    QString text = decode(bytes);
-    engine::wipe(bytes);
-    bytes = QByteArray();
+    QString text = decode(*bytes);
+    engine::wipe(*bytes);
     return text;
+}
+
+std::optional<QByteArray> TextFileReader::readUtf8(const QString& path, qint64 limit)
+{
+    std::optional<QByteArray> bytes = readBytes(path, limit);
+    if (!bytes || !hasUtf16Mark(*bytes)) {
+        if (bytes && bytes->startsWith("\xEF\xBB\xBF")) {
+            // In place: the bytes are never copied, so no unwiped copy is left behind.
+            std::memmove(bytes->data(), bytes->constData() + 3, size_t(bytes->size() - 3));
+            std::memset(bytes->data() + bytes->size() - 3, 0, 3);
+            bytes->truncate(bytes->size() - 3);
+        }
+        return bytes;
+    }
+    QString text = decode(*bytes);
+    engine::wipe(*bytes);
+    QByteArray utf8 = engine::encodeUtf8(text);
+    engine::wipe(text);
+    return utf8;
 }
 
 void TextFileReader::readInBackground(const QString& path, QObject* context, Done done)

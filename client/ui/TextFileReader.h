@@ -26,6 +26,11 @@ public:
 
     // The file's text, or nothing when it cannot be opened or read, or is over `limit`.
     static std::optional<QString> read(const QString& path, qint64 limit = sizeLimit);
+    // The same text as UTF-8 bytes, for a reader that decodes as it goes: a UTF-8 file's bytes
+    // as they are (malformed sequences included) without its byte-order mark, a UTF-16 file's
+    // text encoded as UTF-8. decodeUtf8KeepBom() of the result is what read() yields, and it
+    // takes half the memory of that text. The caller wipes it when done.
+    static std::optional<QByteArray> readUtf8(const QString& path, qint64 limit = sizeLimit);
     static QString decode(QByteArrayView bytes);
 
     // Reads and decodes the file on a worker thread, then hands `done` the outcome of read()

@@ -1,9 +1,11 @@
 // The CSV parser and row mapper: any text parses and maps, every row keeps its field count
-// above zero, and each mapped entry is a record with the seven members in order.
+// above zero, and each mapped entry is a record with the seven members in order. The input's
+// bytes parsed as UTF-8 as they are give the same rows and entries as their decoded text.
 
 #include "CsvImport.h"
 #include "CsvParser.h"
 #include "FuzzSupport.h"
+#include "text/Utf8.h"
 
 using namespace clavora::ui;
 using clavora::engine::Json;
@@ -16,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = clavora::engine::decodeUtf8KeepBom(bytes);
     const QChar delimiter = csvDelimiter(text);
     FUZZ_CHECK(delimiter == u',' || delimiter == u';' || delimiter == u'\t');
     const QList<QStringList> rows = parseCsv(text);
@@ -40,5 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ids = 0;
     FUZZ_CHECK(importCsvText(text, stamp) == entries);
+
+    QList<QStringList> byteRows;
+    forEachCsvRow(bytes, [&byteRows](const QStringList& row) {
+        byteRows.append(row);
+        return true;
+    });
+    FUZZ_CHECK(byteRows == rows);
+    ids = 0;
+    FUZZ_CHECK(importCsvUtf8(bytes, stamp).takeJson() == entries);
     return 0;
 }

@@ -18,3 +18,5 @@ QStringList badlyNamedControls(QQuickItem* anyItem);
 // The accessible name and value of an item, as the platform bridge reads them.
 QString accessibleName(QQuickItem* item);
 QString accessibleValue(QQuickItem* item);
+// The whole text as the text interface gives it (what a reader reads character by character).
+QString accessibleText(QQuickItem* item);

@@ -1,6 +1,7 @@
 #include "QuickTestSetup.h"
 
 #include "OfflineNetworkAccess.h"
+#include "PasswordFieldAccessibility.h"
 #include "storage/RedundantStore.h"
 
 #include <QQmlEngine>
@@ -11,6 +12,7 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
     // As in the program: the screens under test have no network access.
     ui::denyNetworkAccess(*engine);
+    ui::installPasswordFieldAccessibility();
     engine->addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestSupport", m_testSupport);
 }

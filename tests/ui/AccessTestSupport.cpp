@@ -51,6 +51,11 @@ QString AccessTestSupport::accessibleValue(QQuickItem* item) const
     return ::accessibleValue(item);
 }
 
+QString AccessTestSupport::accessibleText(QQuickItem* item) const
+{
+    return ::accessibleText(item);
+}
+
 QVariantList AccessTestSupport::storedEntries(const QString& password) const
 {
     return m_readStored ? m_readStored(password) : QVariantList();

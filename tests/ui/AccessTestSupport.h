@@ -37,6 +37,7 @@ public:
     Q_INVOKABLE QStringList badlyNamedControls(QQuickItem* anyItem) const;
     Q_INVOKABLE QString accessibleName(QQuickItem* item) const;
     Q_INVOKABLE QString accessibleValue(QQuickItem* item) const;
+    Q_INVOKABLE QString accessibleText(QQuickItem* item) const;
 
     // The entries of the vault as stored, read by a controller of its own that unlocks the
     // stores with `password`; an empty list when it cannot.

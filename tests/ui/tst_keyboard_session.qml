@@ -76,15 +76,20 @@ TestCase {
         tryVerify(() => focused("passwordField"), 2000, "the password field has the keyboard");
         checkNames("creation step 1");
         // The password fields by name, as the platform bridge reads them; never their text.
+        // Marked as password edits, as Qt marks them once a screen reader runs (and then drops
+        // its own name for them).
+        app.item("passwordField").Accessible.passwordEdit = true;
+        app.item("confirmationField").Accessible.passwordEdit = true;
         compare(TestSupport.accessibleName(app.item("passwordField")), "Mot de passe maître");
         compare(TestSupport.accessibleName(app.item("confirmationField")),
                 "Confirmer le mot de passe");
         typeKeys(test.masterPassword);
-        // Qt 6.4 hands a masked field's text in clear as its accessible value: known, not
-        // yet mended (it needs an accessibility factory of the program's own).
+        // A masked field gives assistive technologies its mask, never what was typed.
         const readOut = TestSupport.accessibleValue(app.item("passwordField"));
-        expectFailContinue("", "Qt 6.4 gives a password field's text as its accessible value");
         verify(readOut.indexOf(test.masterPassword) < 0, "the masked password is not read out");
+        compare(readOut, "\u2022".repeat(test.masterPassword.length));
+        compare(TestSupport.accessibleText(app.item("passwordField")),
+                "\u2022".repeat(test.masterPassword.length));
         tabTo("confirmationField");
         typeKeys(test.masterPassword);
         keyClick(Qt.Key_Return);
@@ -185,6 +190,10 @@ TestCase {
         tryVerify(() => AppServices.vault.entries.length === 1, 30000, "one entry is deleted");
         verify(AppServices.vault.entries[0].id !== doomed, "the ticked entry went");
         compare(AppServices.vault.entries[0].site, "mail.example");
+        // The delete button is now disabled: the keyboard has moved on to the rows.
+        tryVerify(() => rows().activeFocus, 2000, "the keyboard goes to the list");
+        verify(!app.item("deleteSelectedButton").activeFocus);
+        verify(!app.item("deleteSelectedButton").enabled);
     }
 
     function test_4_generatorOptions() {

@@ -49,9 +49,11 @@ TestCase {
     // `item` draws `literal` as plain text: its format says so, and what it lays out is the
     // literal, not a rendering of the markup.
     function verifyPlain(item, literal, what) {
-        compare(item.textFormat, Text.PlainText, what + " is drawn as plain text");
+        // A text input has no text format: it never reads markup.
+        if (item.echoMode === undefined)
+            compare(item.textFormat, Text.PlainText, what + " is drawn as plain text");
         if (item.getText !== undefined) {
-            // A text edit: what it holds once laid out.
+            // A text edit or input: what it holds once laid out.
             compare(item.getText(0, item.length), literal, what + " holds the literal");
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace clavora::engine {
@@ -16,9 +17,18 @@ QString webDataDirectory()
         return {};
     const QString folder = base + QLatin1Char('/') + QLatin1String(settings::applicationId) +
                            QStringLiteral("-webdata");
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    // Every store call passes here (the stores' lock lives in this folder): one look at the
+    // folder when it is as it should be, rather than a creation and a change of mode.
+    const QFileInfo found(folder);
+    if (found.isDir() &&
+        (found.permissions() &
+         ~(ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) == 0 &&
+        (found.permissions() & ownerOnly) == ownerOnly)
+        return folder;
     if (!QDir().mkpath(folder))
         return {};
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder, ownerOnly);
     return folder;
 }
 
@@ -39,8 +49,14 @@ QStringList coordinationDirectories()
 
 QString coordinationDirectory()
 {
-    const QStringList folders = coordinationDirectories();
-    return folders.isEmpty() ? QString() : folders.first();
+    // The first of coordinationDirectories(), without finding the item directory when it is
+    // not needed.
+    if (QString web = webDataDirectory(); !web.isEmpty())
+        return web;
+    const auto items = host::ItemStore::itemDirectory();
+    if (const QString* folder = std::get_if<QString>(&items))
+        return *folder;
+    return {};
 }
 
 } // namespace clavora::engine

@@ -47,7 +47,7 @@ bool isTrimmable(char32_t c)
            c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-QString trimWhitespace(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     // Every trimmable character is a single UTF-16 unit; a surrogate never is one.
     qsizetype begin = 0;
@@ -56,7 +56,12 @@ QString trimWhitespace(QStringView text)
         ++begin;
     while (end > begin && isTrimmable(text[end - 1].unicode()))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimWhitespace(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 QString toLowerDefault(QStringView text)

@@ -9,6 +9,8 @@ namespace clavora::engine {
 bool isTrimmable(char32_t c);
 // `text` without leading and trailing trimmable characters; inner ones stay.
 QString trimWhitespace(QStringView text);
+// The same part of `text`, as a view: no copy is made (answers are secrets).
+QStringView trimmedView(QStringView text);
 
 // Unicode default full lower-case mapping, independent of the user's locale, with its context
 // rules (a final capital sigma becomes ς): "İ" gives "i̇", "ß" stays.

@@ -22,7 +22,7 @@ QString normaliseAnswer(QStringView answer)
 {
     // Each step makes a new text and the answers are secrets: the steps' own texts are wiped
     // (wipe() leaves alone a text that the next step handed back shared).
-    QString lower = toLowerDefault(trimWhitespace(answer));
+    QString lower = toLowerDefault(trimmedView(answer));
     QString decomposed = toNfd(lower);
     wipe(lower);
     QString normalised = removeCombiningDiacriticalMarks(decomposed);

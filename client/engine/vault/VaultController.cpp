@@ -2,6 +2,7 @@
 
 #include "EngineLogging.h"
 #include "storage/RedundantStore.h"
+#include "text/SharedJson.h"
 #include "vault/Backup.h"
 #include "vault/VaultOperations.h"
 
@@ -341,7 +342,7 @@ int VaultController::saveDocument(bool replaceFiles, Json list)
         return requestId;
     }
     RedundantStore* store = m_store.get();
-    auto shared = std::make_shared<const Json>(std::move(list));
+    auto shared = shareWiped(std::move(list));
     submit(
         [store, session = m_session, replaceFiles, shared, keyGeneration = &m_keyGeneration,
          generation = m_keyGeneration.load()]() -> std::optional<VaultDocument> {

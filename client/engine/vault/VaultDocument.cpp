@@ -1,5 +1,7 @@
 #include "VaultDocument.h"
 
+#include "text/SharedJson.h"
+
 #include <QStringList>
 #include <cmath>
 #include <openssl/crypto.h>
@@ -108,7 +110,7 @@ VaultDocument normaliseDocument(Json decoded)
 {
     VaultDocument document;
     if (decoded.is_array()) {
-        document.passwords = std::make_shared<const Json>(std::move(decoded));
+        document.passwords = shareWiped(std::move(decoded));
         return document;
     }
     if (!decoded.is_object())
@@ -117,7 +119,7 @@ VaultDocument normaliseDocument(Json decoded)
         const auto it = decoded.find(name);
         if (it == decoded.end() || !it->is_array())
             return std::make_shared<const Json>(Json::array());
-        return std::make_shared<const Json>(std::move(*it));
+        return shareWiped(std::move(*it));
     };
     document.passwords = takeList("passwords");
     document.files = takeList("files");

@@ -46,7 +46,7 @@ bool needsRecoveryAnswers(const RecoveryRecord& record)
 bool answersLeftEmpty(const QStringList& answers)
 {
     for (const QString& answer : answers) {
-        if (!trimWhitespace(answer).isEmpty())
+        if (!trimmedView(answer).isEmpty())
             return false;
     }
     return true;

@@ -27,7 +27,7 @@ constexpr qsizetype kMinimumPasswordLength = 6;
 
 bool isBlank(const QString& answer)
 {
-    return engine::trimWhitespace(answer).isEmpty();
+    return engine::trimmedView(answer).isEmpty();
 }
 } // namespace
 

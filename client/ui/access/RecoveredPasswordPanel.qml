@@ -60,7 +60,9 @@ CardFrame {
             color: Theme.fieldBackground
             border.color: Theme.border
 
-            TextEdit {
+            // A TextInput, not a TextEdit: it shares the screen's text instead of copying it into
+            // a document, so the text is wiped with the screen's.
+            TextInput {
                 id: passwordText
                 objectName: "recoveredPasswordText"
                 // Copy and cut keys go through the secret clipboard.
@@ -68,13 +70,11 @@ CardFrame {
                 anchors.centerIn: parent
                 width: parent.width - 40
                 text: card.vm.recoveredPassword
-                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: false
-                selectByKeyboard: true
                 activeFocusOnPress: true
-                wrapMode: TextEdit.WrapAnywhere
-                horizontalAlignment: TextEdit.AlignHCenter
+                wrapMode: TextInput.WrapAnywhere
+                horizontalAlignment: TextInput.AlignHCenter
                 color: Theme.primaryDark
                 selectionColor: Theme.primaryBorder
                 selectedTextColor: Theme.primaryDark

@@ -111,8 +111,8 @@ EntryEditor::Submission EntryEditor::check()
         return Submission::MissingField;
     }
     setMissingField(Field::None);
-    if (engine::trimWhitespace(m_form.site).isEmpty() ||
-        engine::trimWhitespace(m_form.password).isEmpty())
+    if (engine::trimmedView(m_form.site).isEmpty() ||
+        engine::trimmedView(m_form.password).isEmpty())
         return Submission::Blank;
     return Submission::Ready;
 }

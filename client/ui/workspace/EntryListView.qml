@@ -26,6 +26,18 @@ Item {
         selectAllButton.forceActiveFocus(Qt.OtherFocusReason);
     }
 
+    // Once its ticked entries are gone the delete button is disabled: if it had the keyboard
+    // (or the keyboard fell back to a scope around the list when it was disabled), the keyboard
+    // goes on to the rows rather than staying on a control that does nothing.
+    function leaveDisabledDeleteButton() {
+        const focused = view.Window.activeFocusItem;
+        let lost = !focused || deleteSelectedButton.activeFocus || !focused.enabled;
+        for (let item = view; !lost && item; item = item.parent)
+            lost = item === focused;
+        if (lost)
+            takeFocusBack();
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: WorkspaceStyle.panelPadding
@@ -64,6 +76,7 @@ Item {
                 onClicked: view.vm.entries.toggleSelectAllFiltered()
             }
             WorkspaceButton {
+                id: deleteSelectedButton
                 objectName: "deleteSelectedButton"
                 compact: true
                 variant: "danger"
@@ -71,6 +84,10 @@ Item {
                 enabled: view.vm.entries.selectedCount > 0
                 text: "Supprimer cochés (" + view.vm.entries.selectedCount + ")"
                 onClicked: view.vm.deleteSelected()
+                onEnabledChanged: {
+                    if (!enabled)
+                        Qt.callLater(view.leaveDisabledDeleteButton);
+                }
             }
             }
         }

@@ -108,7 +108,7 @@ Item {
             Layout.fillHeight: true
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "Modifier " + row.entryName
+            Accessible.name: ("Modifier " + row.entryName).trim()
             onActiveFocusChanged: if (activeFocus) row.reveal()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
@@ -151,7 +151,7 @@ Item {
             compact: true
             variant: "ghost"
             iconName: "pen"
-            Accessible.name: "Modifier " + row.entryName
+            Accessible.name: ("Modifier " + row.entryName).trim()
             onActiveFocusChanged: if (activeFocus) row.reveal()
             ToolTip.visible: hovered
             ToolTip.delay: 600
@@ -165,7 +165,7 @@ Item {
             iconName: row.copied ? "check" : "copy"
             iconColor: row.copied ? Theme.success : textColor
             text: row.copied ? "Copié" : (row.showCopyLabel ? "Copier" : "")
-            Accessible.name: row.copied ? "Copié" : "Copier le mot de passe de " + row.entryName
+            Accessible.name: row.copied ? "Copié" : ("Copier le mot de passe de " + row.entryName).trim()
             onActiveFocusChanged: if (activeFocus) row.reveal()
             onClicked: row.vm.copyEntryPassword(row.index)
         }

@@ -6,6 +6,7 @@
 #include "SecretClipboard.h"
 #include "TextFileReader.h"
 #include "text/Uuid.h"
+#include "vault/SecretText.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -313,7 +314,9 @@ void WorkspaceViewModel::copyEntryPassword(int row)
     const Json* entry = m_entries->entryAt(row);
     if (!entry)
         return;
-    SecretClipboard::copy(EntryListModel::textOf(*entry, "password"));
+    QString password = EntryListModel::textOf(*entry, "password");
+    SecretClipboard::copy(password);
+    engine::wipe(password);
     m_entries->setCopiedId(QString::fromStdString(std::string(EntryListModel::idOf(*entry))));
     // Every copy clears the mark when its own time is up, even if another copy moved it since.
     m_scheduler->after(copiedDelay, this, [this] { m_entries->clearCopiedId(); });

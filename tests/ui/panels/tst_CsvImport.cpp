@@ -1,11 +1,13 @@
 #include "CsvImport.h"
 #include "CsvParser.h"
+#include "text/Utf8.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 using namespace clavora::ui;
+using clavora::engine::decodeUtf8KeepBom;
 using clavora::engine::Json;
 using clavora::engine::jsonString;
 
@@ -29,6 +31,16 @@ QStringList texts(const Json& entries, const char* member)
     for (const Json& entry : entries)
         out.append(jsonString(entry.at(member)));
     return out;
+}
+
+Rows rowsOfBytes(const QByteArray& utf8)
+{
+    Rows rows;
+    forEachCsvRow(QByteArrayView(utf8), [&rows](const QStringList& row) {
+        rows.append(row);
+        return true;
+    });
+    return rows;
 }
 
 } // namespace
@@ -93,6 +105,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Rows, expected);
         QCOMPARE(parseCsv(text), expected);
+        // The import parses the file's UTF-8 bytes without decoding them whole first.
+        QCOMPARE(rowsOfBytes(text.toUtf8()), expected);
+    }
+
+    // Fields are decoded one by one; that must give what decoding the whole text would, also
+    // where the bytes are not UTF-8 and where they sit at a field's edge.
+    void parseBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("malformed bytes in fields")
+            << QByteArray("a\xC3,b\xFF\xFE\n\xE2\x82,\"x\xF0\x9F\"\n");
+        QTest::newRow("sequence cut by a delimiter and a quote")
+            << QByteArray("\xE2\x82\xAC\xE2,\x82\xAC\"\xC3\"\xA9");
+        QTest::newRow("byte-order mark, then another") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                     "a;b");
+        QTest::newRow("row of non-breaking spaces dropped")
+            << QByteArray("a,b\n\xC2\xA0,\xE3\x80\x80\nc,d");
+        QTest::newRow("NUL and a lone continuation byte") << QByteArray("a\0b,\x80\n", 7);
+    }
+
+    void parseBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(rowsOfBytes(bytes), parseCsv(decodeUtf8KeepBom(bytes)));
     }
 
     void columns_data()
@@ -237,6 +273,27 @@ private slots:
                                        "updatedAt"}));
         QCOMPARE(first.at("createdAt").get<qint64>(), kNow);
         QCOMPARE(first.at("updatedAt").get<qint64>(), kNow);
+
+        // The file's bytes, mapped to compact entries until the confirmation, give the same.
+        CsvEntries compact = importCsvUtf8(text.toUtf8(), fixedStamp());
+        QCOMPARE(compact.size(), qsizetype(4));
+        QVERIFY(compact.takeJson() == entries);
+        QVERIFY(compact.isEmpty());
+    }
+
+    // Compact entries fill blocks of about a megabyte; one larger than a block gets its own.
+    // Order and content survive the block edges.
+    void compactEntriesAcrossBlocks()
+    {
+        CsvEntries compact;
+        Json expected = Json::array();
+        for (int i = 0; i < 40000; ++i) {
+            Json entry = {{"i", i}, {"password", i == 20000 ? std::string(3 << 20, 'p') : "pw"}};
+            compact.append(clavora::engine::toCompactJson(entry));
+            expected.push_back(std::move(entry));
+        }
+        QCOMPARE(compact.size(), qsizetype(40000));
+        QVERIFY(compact.takeJson() == expected);
     }
 
     void noEntries_data()

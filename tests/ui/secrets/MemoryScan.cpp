@@ -72,7 +72,8 @@ QList<Group> groupByPrefix(const QList<QByteArray>& patterns, qsizetype prefixSi
 // Counts, for each pattern, the copies that start in [data, data + countable) and lie within
 // [data, data + size).
 void countIn(const char* data, size_t size, size_t countable, const QList<Group>& groups,
-             const QList<QByteArray>& patterns, QList<Counts>& counts, qsizetype Counts::*field)
+             const QList<QByteArray>& patterns, Report& report, qsizetype Counts::*field,
+             quintptr address, QList<Hit>* hits)
 {
     const char* const end = data + size;
     for (const Group& group : groups) {
@@ -85,8 +86,12 @@ void countIn(const char* data, size_t size, size_t countable, const QList<Group>
             const char* at = static_cast<const char*>(found);
             for (qsizetype i : group.members) {
                 const QByteArray& pattern = patterns.at(i);
-                if (size_t(end - at) >= size_t(pattern.size()) && matchesMasked(at, pattern))
-                    ++(counts[i].*field);
+                if (size_t(end - at) >= size_t(pattern.size()) && matchesMasked(at, pattern)) {
+                    ++(report.counts[i].*field);
+                    if (hits)
+                        hits->append(
+                            Hit{i, field == &Counts::utf16, address + quintptr(at - data)});
+                }
             }
             cursor = at + 1;
         }
@@ -95,7 +100,8 @@ void countIn(const char* data, size_t size, size_t countable, const QList<Group>
 
 } // namespace
 
-Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& maskedUtf16)
+Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& maskedUtf16,
+            bool withHits)
 {
     Report report;
     report.counts.resize(maskedUtf8.size());
@@ -154,10 +160,11 @@ Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& masked
                 // Copies that start near the end are counted with the next chunk, which
                 // re-reads the overlap.
                 const size_t countable = last || size <= longest ? size : size - (longest - 1);
-                countIn(buffer, size, countable, utf8Groups, maskedUtf8, report.counts,
-                        &Counts::utf8);
-                countIn(buffer, size, countable, utf16Groups, maskedUtf16, report.counts,
-                        &Counts::utf16);
+                QList<Hit>* hits = withHits ? &report.hits : nullptr;
+                countIn(buffer, size, countable, utf8Groups, maskedUtf8, report, &Counts::utf8,
+                        position, hits);
+                countIn(buffer, size, countable, utf16Groups, maskedUtf16, report, &Counts::utf16,
+                        position, hits);
                 report.bytesRead += qsizetype(countable);
                 position += countable;
             }
@@ -168,6 +175,38 @@ Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& masked
     munmap(mapped, kChunk);
     ::close(mem);
     return report;
+}
+
+QByteArray readMemory(quintptr address, qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (mem < 0)
+        return QByteArray();
+    const ssize_t got = pread(mem, bytes.data(), size_t(size), off_t(address));
+    ::close(mem);
+    bytes.resize(got > 0 ? qsizetype(got) : 0);
+    return bytes;
+}
+
+QByteArray mappingOf(quintptr address)
+{
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return QByteArray();
+    QByteArray found;
+    unsigned long long begin = 0;
+    unsigned long long end = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        if (std::sscanf(line, "%llx-%llx", &begin, &end) == 2 && address >= begin &&
+            address < end) {
+            found = QByteArray(line).trimmed();
+            break;
+        }
+    }
+    std::fclose(maps);
+    return found;
 }
 
 } // namespace memoryscan

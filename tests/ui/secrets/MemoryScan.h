@@ -21,14 +21,30 @@ struct Counts {
     qsizetype utf16 = 0;
 };
 
+// Where one copy starts, for a person tracing its source.
+struct Hit {
+    qsizetype secret = 0;
+    bool utf16 = false;
+    quintptr address = 0;
+};
+
 struct Report {
     QList<Counts> counts; // one per secret, in the order given
+    QList<Hit> hits;      // every copy found, when asked for
     qsizetype bytesRead = 0;
     qsizetype bytesUnreadable = 0;
     bool opened = false;
 };
 
 // `maskedUtf8` and `maskedUtf16` hold, per secret, its UTF-8 and UTF-16LE bytes XOR kMask.
-Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& maskedUtf16);
+// With `withHits`, also lists where each copy starts.
+Report scan(const QList<QByteArray>& maskedUtf8, const QList<QByteArray>& maskedUtf16,
+            bool withHits = false);
+
+// The bytes of this process in [address, address + size), read through /proc/self/mem;
+// shorter where the memory cannot be read.
+QByteArray readMemory(quintptr address, qsizetype size);
+// The /proc/self/maps line of the mapping that holds `address`, or "" when none does.
+QByteArray mappingOf(quintptr address);
 
 } // namespace memoryscan

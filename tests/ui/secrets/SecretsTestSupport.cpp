@@ -159,10 +159,14 @@ QVariantMap SecretsTestSupport::counts()
         utf8.append(m_secrets.value(name).maskedUtf8);
         utf16.append(m_secrets.value(name).maskedUtf16);
     }
-    const Report report = scan(utf8, utf16);
+    const bool tracing = qEnvironmentVariableIsSet("SECRETS_TEST_TRACE");
+    const Report report = scan(utf8, utf16, tracing);
     QVariantMap result;
     if (!report.opened)
         return result;
+    for (const Hit& hit : report.hits)
+        describeHit(m_order.at(hit.secret), hit.utf16, hit.address,
+                    (hit.utf16 ? utf16 : utf8).at(hit.secret).size());
     for (qsizetype i = 0; i < m_order.size(); ++i)
         result.insert(m_order.at(i),
                       QVariantList{report.counts.at(i).utf8, report.counts.at(i).utf16});
@@ -170,6 +174,33 @@ QVariantMap SecretsTestSupport::counts()
                         .arg(report.bytesRead >> 20)
                         .arg(report.bytesUnreadable >> 10);
     return result;
+}
+
+void SecretsTestSupport::describeHit(const QString& name, bool utf16, quintptr address,
+                                     qsizetype length)
+{
+    // The secret's own bytes are shown as '#', so the trace holds no copy.
+    constexpr qsizetype kBefore = 64;
+    constexpr qsizetype kAfter = 32;
+    const quintptr from = address - kBefore;
+    QByteArray bytes = readMemory(from, kBefore + length + kAfter);
+    std::fprintf(stderr, "HIT %s %s at 0x%llx in %s\n", qPrintable(name),
+                 utf16 ? "UTF-16" : "UTF-8", static_cast<unsigned long long>(address),
+                 mappingOf(address).constData());
+    QByteArray line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i % 16 == 0)
+            line += QByteArray::number(qlonglong(i - kBefore)).rightJustified(5) + ':';
+        const bool secret = i >= kBefore && i < kBefore + length;
+        line += secret ? QByteArray(" ##")
+                       : ' ' + QByteArray::number(static_cast<unsigned char>(bytes.at(i)), 16)
+                                   .rightJustified(2, '0');
+        if (i % 16 == 15 || i + 1 == bytes.size()) {
+            std::fprintf(stderr, "  %s\n", line.constData());
+            line.clear();
+        }
+    }
+    explicit_bzero(bytes.data(), size_t(bytes.size()));
 }
 
 QString SecretsTestSupport::leftovers()

@@ -68,6 +68,9 @@ private:
         QByteArray maskedUtf16;
     };
     QString unmasked(const Secret& secret) const;
+    // With SECRETS_TEST_TRACE in the environment, each copy found is printed with its mapping
+    // and the bytes around it, for tracing where it comes from.
+    static void describeHit(const QString& name, bool utf16, quintptr address, qsizetype length);
     void store(const QString& name, QStringView clear);
 
     QHash<QString, Secret> m_secrets;

@@ -146,6 +146,8 @@ TestCase {
         unlock();
         openTab("securityTab", "securityPanel");
         verify(TestSupport.type(app.item("codeField"), AppServices.initialSecurityCode));
+        // The answer fields come with the vault's questions, read after the panel opens.
+        tryVerify(() => app.has("recoveryAnswerField2"), 10000, "the recovery answers are asked");
         verify(TestSupport.typeSecret(app.item("oldPasswordField"), master));
         verify(TestSupport.typeSecret(app.item("newPasswordField"), "newMaster"));
         verify(TestSupport.typeSecret(app.item("recoveryAnswerField1"), "answer1"));

@@ -136,7 +136,10 @@ bool CsvRowMapper::add(const QStringList& row)
     entry["notes"] = notes.isEmpty() ? m_defaultNote : engine::jsonFromText(notes);
     entry["createdAt"] = m_stamp.nowMs;
     entry["updatedAt"] = m_stamp.nowMs;
-    m_entries.push_back(std::move(entry));
+    std::string text = engine::toCompactJson(entry);
+    m_entries.append(text);
+    wipeText(text);
+    wipeText(entry["password"].get_ref<std::string&>());
     return true;
 }
 
@@ -155,6 +158,13 @@ engine::Json importCsvText(QStringView text, const CsvImportStamp& stamp)
     CsvRowMapper mapper(stamp);
     forEachCsvRow(text, [&mapper](const QStringList& row) { return mapper.add(row); });
     return mapper.takeEntries();
+}
+
+CsvEntries importCsvUtf8(QByteArrayView utf8, const CsvImportStamp& stamp)
+{
+    CsvRowMapper mapper(stamp);
+    forEachCsvRow(utf8, [&mapper](const QStringList& row) { return mapper.add(row); });
+    return mapper.takeCompact();
 }
 
 QString csvNoEntriesMessage()

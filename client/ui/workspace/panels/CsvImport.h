@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvEntries.h"
 #include "text/Json.h"
 
 #include <QList>
@@ -46,13 +47,15 @@ public:
     explicit CsvRowMapper(const CsvImportStamp& stamp);
     // Takes the next row; false when no later row can give an entry (no password column).
     bool add(const QStringList& row);
-    engine::Json takeEntries() { return std::move(m_entries); }
+    // The entries so far, compact until the import is confirmed; the mapper is left empty.
+    CsvEntries takeCompact() { return std::move(m_entries); }
+    engine::Json takeEntries() { return m_entries.takeJson(); }
 
 private:
     const CsvImportStamp& m_stamp;
     engine::Json m_defaultNote;
     std::optional<CsvColumns> m_columns;
-    engine::Json m_entries = engine::Json::array();
+    CsvEntries m_entries;
 };
 
 // The new entries of the rows (the first one is the header), in file order: each a record with
@@ -62,6 +65,9 @@ engine::Json mapCsvRows(const QList<QStringList>& rows, const CsvImportStamp& st
 
 // Parse and map in one step: the entries a chosen file's text gives.
 engine::Json importCsvText(QStringView text, const CsvImportStamp& stamp);
+// The same from the text as UTF-8 (TextFileReader::readUtf8), the entries kept compact: what an
+// import holds until the user confirms it.
+CsvEntries importCsvUtf8(QByteArrayView utf8, const CsvImportStamp& stamp);
 
 // The import's texts.
 QString csvNoEntriesMessage();

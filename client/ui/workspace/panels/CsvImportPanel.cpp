@@ -74,10 +74,13 @@ void CsvImportPanel::importFile(const QUrl& file)
     m_busy = true;
     // The stamp (time, today's date in the locale) is taken now, on the GUI thread.
     const CsvImportStamp stamp = makeCsvImportStamp();
-    // Reading and parsing stay off the GUI thread.
-    auto* watcher = new QFutureWatcher<std::optional<Json>>(this);
+    // Reading and parsing stay off the GUI thread. The text is parsed as the file's UTF-8 and
+    // the entries stay compact until the confirmation: a large export then needs a few times
+    // its size in memory, not a dozen.
+    using Mapped = std::optional<std::shared_ptr<CsvEntries>>;
+    auto* watcher = new QFutureWatcher<Mapped>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        std::optional<Json> entries = watcher->future().takeResult();
+        Mapped entries = watcher->future().takeResult();
         watcher->deleteLater();
         if (!entries) {
             qCWarning(lcCsvImport) << "Fichier CSV illisible, rien n'est importé";
@@ -86,28 +89,31 @@ void CsvImportPanel::importFile(const QUrl& file)
         }
         mapped(std::move(*entries));
     });
-    watcher->setFuture(QtConcurrent::run([path, stamp]() -> std::optional<Json> {
+    watcher->setFuture(QtConcurrent::run([path, stamp]() -> Mapped {
+        std::optional<QByteArray> text;
         try {
-            std::optional<QString> text = TextFileReader::read(path);
+            text = TextFileReader::readUtf8(path);
             if (!text)
                 return std::nullopt;
-            std::optional<Json> entries = importCsvText(*text, stamp);
+            auto entries = std::make_shared<CsvEntries>(importCsvUtf8(*text, stamp));
             engine::wipe(*text);
             return entries;
         } catch (const std::bad_alloc&) {
             // Out of memory counts as a file that cannot be read: the import ends.
+            if (text)
+                engine::wipe(*text);
             return std::nullopt;
         }
     }));
 }
 
-void CsvImportPanel::mapped(Json entries)
+void CsvImportPanel::mapped(std::shared_ptr<CsvEntries> entries)
 {
     if (!m_workspace) {
         finish();
         return;
     }
-    const qsizetype count = qsizetype(entries.size());
+    const qsizetype count = entries->size();
     if (count == 0) {
         m_workspace->alert(csvNoEntriesMessage());
         finish();
@@ -117,19 +123,47 @@ void CsvImportPanel::mapped(Json entries)
     // A confirmation replaced by another dialog is never answered: the import then simply ends
     // with the next one the user starts.
     m_busy = false;
-    m_workspace->confirm(csvConfirmationMessage(count),
-                         [self, entries = std::move(entries)](bool confirmed) mutable {
-                             if (!self || !confirmed)
-                                 return;
-                             self->save(std::move(entries));
-                         });
+    m_workspace->confirm(csvConfirmationMessage(count), [self, entries](bool confirmed) {
+        if (!self || !confirmed)
+            return;
+        self->confirmed(entries);
+    });
+}
+
+void CsvImportPanel::confirmed(const std::shared_ptr<CsvEntries>& entries)
+{
+    m_busy = true;
+    // The entries become JSON values off the GUI thread too.
+    auto* watcher = new QFutureWatcher<std::optional<Json>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        std::optional<Json> values = watcher->future().takeResult();
+        watcher->deleteLater();
+        if (!values) {
+            qCWarning(lcCsvImport) << "Mémoire insuffisante, rien n'est importé";
+            finish();
+            if (m_workspace) {
+                m_workspace->reportSaveOutcome(false);
+                m_workspace->alert(csvSaveFailedMessage());
+            }
+            return;
+        }
+        save(std::move(*values));
+    });
+    watcher->setFuture(QtConcurrent::run([entries]() -> std::optional<Json> {
+        try {
+            return entries->takeJson();
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }));
 }
 
 void CsvImportPanel::save(Json entries)
 {
-    if (!m_workspace || !m_workspace->vault())
+    if (!m_workspace || !m_workspace->vault()) {
+        finish();
         return;
-    m_busy = true;
+    }
     const qsizetype count = qsizetype(entries.size());
     Json all = *m_workspace->vault()->document().passwords;
     for (Json& entry : entries)

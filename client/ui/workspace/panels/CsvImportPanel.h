@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CsvEntries.h"
 #include "text/Json.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 namespace clavora::ui {
 
@@ -39,7 +41,8 @@ signals:
     void workspaceChanged();
 
 private:
-    void mapped(engine::Json entries);
+    void mapped(std::shared_ptr<CsvEntries> entries);
+    void confirmed(const std::shared_ptr<CsvEntries>& entries);
     void save(engine::Json entries);
     void finish();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 #include <QStringView>
@@ -19,6 +20,10 @@ using CsvRowHandler = std::function<bool(const QStringList& row)>;
 // Splits the text into rows of fields in one pass, handing each row on as soon as it ends, so
 // that no list of every row is ever held. The rules are those of parseCsv().
 void forEachCsvRow(QStringView text, const CsvRowHandler& handle);
+// The same over UTF-8 bytes as a file holds them, decoding each field on its own: the rows of
+// forEachCsvRow(decodeUtf8KeepBom(utf8)) (a leading EF BB BF is the dropped U+FEFF, malformed
+// sequences become U+FFFD), without ever holding the whole text as UTF-16, twice its bytes.
+void forEachCsvRow(QByteArrayView utf8, const CsvRowHandler& handle);
 
 // Splits the text into rows of fields in one pass. A leading U+FEFF is dropped. A quotation mark
 // anywhere toggles quoting ("" inside quotes is one mark); LF, CR and CRLF end a row outside

@@ -77,7 +77,8 @@ Rectangle {
             padding: 6
             hoverEnabled: true
             focusPolicy: Qt.StrongFocus
-            Accessible.name: text + " " + row.name
+            // Trimmed: a file without a name gives no trailing space.
+            Accessible.name: (text + " " + row.name).trim()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: row.panel.download(row.index)
@@ -102,7 +103,7 @@ Rectangle {
             variant: "ghost"
             iconName: "trash"
             iconColor: Theme.error
-            Accessible.name: "Supprimer " + row.name
+            Accessible.name: ("Supprimer " + row.name).trim()
             onClicked: row.panel.remove(row.index)
         }
     }

@@ -4,6 +4,7 @@
 #include "FileDialogs.h"
 #include "PrivateFileRecord.h"
 #include "WorkspaceViewModel.h"
+#include "text/SharedJson.h"
 #include "vault/VaultController.h"
 
 #include <QFutureWatcher>
@@ -144,7 +145,7 @@ void FilesPanel::remove(int row)
         return;
     // The chosen record itself, not its id: ids of records from elsewhere may repeat, or differ
     // only in type (5 and "5").
-    auto chosen = std::make_shared<const Json>(*file);
+    auto chosen = engine::shareWiped(Json(*file));
     const std::size_t position = std::size_t(row);
     QPointer<FilesPanel> self(this);
     m_workspace->confirm(privateFileDeleteQuestion(), [self, chosen, position](bool confirmed) {

@@ -1,5 +1,6 @@
 # The panels' C++ files in the clavora_ui library, relative to client/.
 set(CLAVORA_PANELS_SOURCES
+    ui/workspace/panels/CsvEntries.cpp ui/workspace/panels/CsvEntries.h
     ui/workspace/panels/CsvImport.cpp ui/workspace/panels/CsvImport.h
     ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
     ui/workspace/panels/CsvParser.cpp ui/workspace/panels/CsvParser.h
