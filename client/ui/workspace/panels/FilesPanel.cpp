@@ -21,13 +21,6 @@ Q_LOGGING_CATEGORY(lcFiles, "clavora.ui.panels.files")
 const QString kFileChooserTitle = QStringLiteral("Ajouter un fichier privé");
 const QString kFileChooserFilter = QStringLiteral("Tous les fichiers (*)");
 
-QString textMember(const Json& file, const char* member)
-{
-    if (!file.is_object())
-        return QString();
-    const auto it = file.find(member);
-    return it == file.end() ? QString() : engine::jsonString(*it);
-}
 } // namespace
 
 FilesPanel::FilesPanel(QObject* parent) : QObject(parent), m_rows(new PrivateFileListModel(this))
@@ -129,13 +122,13 @@ void FilesPanel::download(int row)
     const Json* file = fileAt(row);
     if (!file)
         return;
-    const std::optional<QByteArray> content = dataUrlContent(textMember(*file, "dataUrl"));
+    const std::optional<QByteArray> content = dataUrlContent(fileRecordText(*file, "dataUrl"));
     if (!content) {
         qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
         return;
     }
-    Downloads::instance()->offer(downloadFileName(textMember(*file, "name")),
-                                 textMember(*file, "type"), *content);
+    Downloads::instance()->offer(downloadFileName(fileRecordText(*file, "name")),
+                                 fileRecordText(*file, "type"), *content);
 }
 
 void FilesPanel::remove(int row)

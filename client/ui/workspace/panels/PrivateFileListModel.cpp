@@ -37,12 +37,6 @@ std::optional<qint64> wholeNumber(const Json& file, const char* member)
     return qint64(value);
 }
 
-QString textMember(const Json& file, const char* member)
-{
-    const auto it = file.find(member);
-    return it == file.end() ? QString() : engine::jsonString(*it);
-}
-
 } // namespace
 
 PrivateFileListModel::PrivateFileListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -119,7 +113,7 @@ PrivateFileListModel::Row PrivateFileListModel::rowOf(const Json& file)
     if (!file.is_object())
         return Row{QString(), QString(), privateFileDetails(0, 0)};
     // A size beyond 64 bits shows as 0; a time beyond them is past any date and is left out.
-    return Row{idText(file), textMember(file, "name"),
+    return Row{idText(file), fileRecordText(file, "name"),
                privateFileDetails(
                    wholeNumber(file, "size").value_or(0),
                    wholeNumber(file, "createdAt").value_or(std::numeric_limits<qint64>::max()))};

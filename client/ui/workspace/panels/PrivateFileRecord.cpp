@@ -217,4 +217,12 @@ QString downloadFileName(QStringView storedName)
            extension.toString();
 }
 
+QString fileRecordText(const engine::Json& file, const char* member)
+{
+    if (!file.is_object())
+        return QString();
+    const auto it = file.find(member);
+    return it == file.end() ? QString() : engine::jsonString(*it);
+}
+
 } // namespace clavora::ui

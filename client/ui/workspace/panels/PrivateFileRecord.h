@@ -30,6 +30,10 @@ std::optional<QByteArray> dataUrlContent(QStringView dataUrl);
 engine::Json buildPrivateFileRecord(const QString& fileName, const QByteArray& content,
                                     qint64 nowMs, const QString& id);
 
+// A text member of a stored file record; empty when the record or the member is missing or the
+// record is not an object (records may come from a backup made elsewhere).
+QString fileRecordText(const engine::Json& file, const char* member);
+
 // The outcome of reading a chosen file for the vault.
 struct PrivateFileTooLarge {};
 struct PrivateFileUnreadable {};
