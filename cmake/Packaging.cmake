@@ -30,6 +30,9 @@ set(CLAVORA_QML_RUNTIME_PACKAGES
     qml6-module-qtquick-dialogs
     qml6-module-qt-labs-folderlistmodel
     qml6-module-qt5compat-graphicaleffects)
+# The password fields' accessibility extends a private class of Qt Quick: Debian marks the exact Qt
+# build that such programs need with this virtual package.
+list(APPEND CLAVORA_QML_RUNTIME_PACKAGES "qt6-declarative-abi (= ${Qt6_VERSION})")
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${CLAVORA_QML_RUNTIME_PACKAGES}")
 # The look (Inter) and Qt's own dialogs in French; the program works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-inter, qt6-translations-l10n")
