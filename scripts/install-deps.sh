@@ -3,7 +3,9 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ mold clang-format dpkg-dev
+    cmake ninja-build g++ mold clang-format
+    # Debian packaging: cpack -G DEB reads the binaries with file and dpkg-shlibdeps.
+    dpkg-dev file
     qt6-base-dev qt6-declarative-dev qt6-translations-l10n
     # Qt Quick's accessible item, extended for the password fields.
     qt6-declarative-private-dev
