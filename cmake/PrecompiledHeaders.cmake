@@ -109,6 +109,11 @@ function(clavora_share_precompiled_headers dir)
             target_precompile_headers(${program} REUSE_FROM ${core_host})
         endif()
         target_compile_options(${program} PRIVATE -Winvalid-pch)
+        # A program's own classes are compiled with its files (they include their moc output),
+        # so the generated moc file is usually empty: reading the header would cost more than it.
+        get_target_property(binary_dir ${program} BINARY_DIR)
+        set_source_files_properties("${binary_dir}/${program}_autogen/mocs_compilation.cpp"
+            TARGET_DIRECTORY ${program} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTest>
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandBridge)
+CLAVORA_TEST_MAIN(TestCommandBridge)
 #include "tst_CommandBridge.moc"

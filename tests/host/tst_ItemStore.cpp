@@ -1,6 +1,7 @@
 #include "FileIo.h"
 #include "ItemStore.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestItemStore)
+CLAVORA_TEST_MAIN(TestItemStore)
 #include "tst_ItemStore.moc"

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "StartupGuard.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
@@ -76,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+CLAVORA_GUI_TEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"

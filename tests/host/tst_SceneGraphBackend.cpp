@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // The scene-graph back end the program picks: its reading of OpenGL renderer names, and the
 // user's own choice winning over it.
 #include "SceneGraphBackend.h"
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSceneGraphBackend)
+CLAVORA_GUI_TEST_MAIN(TestSceneGraphBackend)
 #include "tst_SceneGraphBackend.moc"

@@ -1,6 +1,7 @@
 #include "AccessEngine.h"
 #include "AccessViewModel.h"
 #include "FileDialogs.h"
+#include "TestMain.h"
 #include "vault/Recovery.h"
 
 #include <QFile>
@@ -624,5 +625,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccessViewModel)
+CLAVORA_TEST_MAIN(TestAccessViewModel)
 #include "tst_AccessViewModel.moc"

@@ -1,4 +1,5 @@
 #include "MonospaceFont.h"
+#include "TestMain.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -50,6 +51,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMonospaceFont)
+CLAVORA_GUI_TEST_MAIN(TestMonospaceFont)
 
 #include "tst_MonospaceFont.moc"

@@ -1,4 +1,5 @@
 #include "OfflineNetworkAccess.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -105,6 +106,6 @@ private:
     QTcpServer m_listener;
 };
 
-QTEST_MAIN(OfflineNetworkAccessTest)
+CLAVORA_GUI_TEST_MAIN(OfflineNetworkAccessTest)
 
 #include "tst_OfflineNetworkAccess.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TextFileReader.h"
 
 #include <QCoreApplication>
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFileReader)
+CLAVORA_TEST_MAIN(TestTextFileReader)
 #include "tst_TextFileReader.moc"

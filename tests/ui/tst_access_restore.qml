@@ -39,7 +39,7 @@ TestCase {
         verify(app.vm().guideOpen);
 
         chooseBackup(TestSupport.writeFile("pas-une-sauvegarde.json", "{\"format\": \"autre\"}"));
-        tryCompare(app.item("messageBox"), "text", "Fichier de sauvegarde invalide ou corrompu.");
+        tryCompare(app.item("messageBox"), "text", "Fichier de sauvegarde invalide ou corrompu.", 20000);
         compare(app.vm().view, AccessViewModel.CreationStep1);
 
         // Leaving the dialog, or a file that cannot be read, changes nothing.

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "crypto/Base64.h"
 #include "crypto/Random.h"
 
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBase64)
+CLAVORA_TEST_MAIN(TestBase64)
 #include "tst_Base64.moc"

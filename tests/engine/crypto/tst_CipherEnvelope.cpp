@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
 #include "crypto/detail/AesGcm.h"
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCipherEnvelope)
+CLAVORA_TEST_MAIN(TestCipherEnvelope)
 #include "tst_CipherEnvelope.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "crypto/CryptoSelfTest.h"
 
 #include <QTest>
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCryptoSelfTest)
+CLAVORA_TEST_MAIN(TestCryptoSelfTest)
 #include "tst_CryptoSelfTest.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // Known-answer tests of the primitives under the cipher envelope, from the algorithms' own
 // published vectors.
 #include "crypto/Sha256.h"
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCryptoVectors)
+CLAVORA_TEST_MAIN(TestCryptoVectors)
 #include "tst_CryptoVectors.moc"

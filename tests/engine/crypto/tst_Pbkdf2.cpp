@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // PBKDF2-HMAC-SHA-256 on every compression path this machine can run (the portable one always
 // among them): published vectors, edge shapes of password and salt, and a table of random
 // parameters compared with the crypto library's own PBKDF2.
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPbkdf2)
+CLAVORA_TEST_MAIN(TestPbkdf2)
 #include "tst_Pbkdf2.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "crypto/SecretBytes.h"
 
 #include <QTest>
@@ -41,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecretBytes)
+CLAVORA_TEST_MAIN(TestSecretBytes)
 #include "tst_SecretBytes.moc"

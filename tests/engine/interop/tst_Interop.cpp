@@ -1,4 +1,5 @@
 #include "../vault/VaultFixture.h"
+#include "TestMain.h"
 #include "storage/StorageKeys.h"
 #include "vault/VaultDocument.h"
 
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterop)
+CLAVORA_TEST_MAIN(TestInterop)
 #include "tst_Interop.moc"

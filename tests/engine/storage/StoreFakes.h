@@ -7,6 +7,7 @@
 #include "storage/IndexedDatabase.h"
 #include "storage/LocalStorage.h"
 #include "storage/RedundantStore.h"
+#include "storage/StoragePaths.h"
 
 #include <QHash>
 #include <QStringList>
@@ -337,5 +338,12 @@ struct FakeStores {
                                                                  withIndexed ? indexed : nullptr);
     }
 };
+
+// The undo record of a group write, as the real stores leave it in the data folder.
+inline QString pendingWritePath()
+{
+    return clavora::engine::webDataDirectory() + QLatin1Char('/') +
+           clavora::engine::RedundantStore::pendingWriteFileName;
+}
 
 } // namespace fakes

@@ -1,5 +1,6 @@
 #include "StoreFakes.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "crypto/Sha256.h"
 #include "storage/RedundantStore.h"
 #include "storage/StorageKeys.h"
@@ -72,11 +73,6 @@ QString describe(const State& actual, const State& expected)
     return out.join(QStringLiteral("; "));
 }
 
-QString pendingWritePath()
-{
-    return webDataDirectory() + QLatin1Char('/') + RedundantStore::pendingWriteFileName;
-}
-
 // Fresh stores holding `before` (written with no crash), with the budget's count reset.
 std::unique_ptr<FakeStores> storesHolding(const std::optional<VaultRecord>& before)
 {
@@ -137,7 +133,7 @@ private slots:
             QCOMPARE(crashed, n < total);
             // The previous vault item is recorded by its digest, not copied.
             if (crashed)
-                QVERIFY(QFileInfo(pendingWritePath()).size() < 1000);
+                QVERIFY(QFileInfo(fakes::pendingWritePath()).size() < 1000);
 
             // The next start: a new store over what the stores hold now.
             auto restarted = stores->open();
@@ -149,7 +145,7 @@ private slots:
                                     .arg(n)
                                     .arg(total)
                                     .arg(describe(actual, expected))));
-            QVERIFY(!QFile::exists(pendingWritePath()));
+            QVERIFY(!QFile::exists(fakes::pendingWritePath()));
             // Local storage alone also holds the expected vault item, without stale pieces.
             stores->host->items.clear();
             stores->indexed->records.clear();
@@ -177,7 +173,7 @@ private slots:
                                      [&] { (void)stores->open()->writeVaultRecord(kAfter); }));
                 QVERIFY(crashesAfter(*stores, m,
                                      [&] { (void)stores->open()->recoverInterruptedWrite(); }));
-                QVERIFY(QFile::exists(pendingWritePath()));
+                QVERIFY(QFile::exists(fakes::pendingWritePath()));
 
                 auto restarted = stores->open();
                 QVERIFY(restarted->recoverInterruptedWrite().ok());
@@ -219,7 +215,7 @@ private slots:
         QVERIFY(restarted->recoverInterruptedWrite().ok());
         QCOMPARE(restarted->readItem(keys::recoveryQuestions).value(), previous);
         QCOMPARE(restarted->readItem(keys::recoveryData).value(), previous + QLatin1Char('!'));
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
     }
 
     // A record made while saving a vault keeps the vault item's previous value by its digest.
@@ -270,7 +266,7 @@ private slots:
             stores.host->items.insert(keys::vaultData, values[host]);
         if (!indexed.isEmpty())
             stores.indexed->records.insert(keys::vaultData, values[indexed]);
-        QFile record(pendingWritePath());
+        QFile record(fakes::pendingWritePath());
         QVERIFY(record.open(QIODevice::WriteOnly));
         record.write("[{\"key\":\"pw_vault_iv\",\"previous\":\"" + kBefore.iv.toUtf8() +
                      "\"},{\"key\":\"pw_vault_data\",\"previousSha256\":\"" +
@@ -279,7 +275,7 @@ private slots:
 
         QVERIFY(stores.open()->recoverInterruptedWrite().ok());
 
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
         const VaultRecord& expected = undone ? kBefore : kAfter;
         QCOMPARE(stores.host->item(keys::vaultIv), expected.iv);
         QCOMPARE(stores.indexed->text(keys::vaultIv), expected.iv);
@@ -310,7 +306,7 @@ private slots:
             stores.host->items.insert(keys::vaultData, kBefore.encryptedData);
         else
             stores.indexed->records.insert(keys::vaultData, kBefore.encryptedData);
-        QFile record(pendingWritePath());
+        QFile record(fakes::pendingWritePath());
         QVERIFY(record.open(QIODevice::WriteOnly));
         record.write("[{\"key\":\"pw_vault_iv\",\"previous\":\"" + kBefore.iv.toUtf8() +
                      "\"},{\"key\":\"pw_vault_data\",\"previousSha256\":\"" +
@@ -319,7 +315,7 @@ private slots:
 
         (hostFails ? stores.host->rejectRead : stores.indexed->refuseRead) = true;
         QVERIFY(!stores.open()->recoverInterruptedWrite().ok());
-        QVERIFY(QFile::exists(pendingWritePath()));
+        QVERIFY(QFile::exists(fakes::pendingWritePath()));
         QCOMPARE(stores.host->item(keys::vaultIv), kAfter.iv);
         QCOMPARE(stores.indexed->text(keys::vaultIv), kAfter.iv);
         QCOMPARE(hostFails ? stores.host->item(keys::vaultData)
@@ -328,7 +324,7 @@ private slots:
 
         (hostFails ? stores.host->rejectRead : stores.indexed->refuseRead) = false;
         QVERIFY(stores.open()->recoverInterruptedWrite().ok());
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
         QCOMPARE(stores.host->item(keys::vaultData), kBefore.encryptedData);
         QCOMPARE(stores.indexed->text(keys::vaultData), kBefore.encryptedData);
         QCOMPARE(stores.host->item(keys::vaultIv), kBefore.iv);
@@ -371,9 +367,9 @@ private slots:
 
         QVERIFY(readState(*restarted) == stateOf(kBefore));
         QCOMPARE(restarted->readItem(keys::pinSalt).value(), QStringLiteral("cGlu"));
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrashRecovery)
+CLAVORA_TEST_MAIN(TestCrashRecovery)
 #include "tst_CrashRecovery.moc"

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "StoreFakes.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "storage/RedundantStore.h"
 #include "storage/StorageKeys.h"
 #include "storage/StoragePaths.h"
@@ -41,11 +42,6 @@ std::optional<QString> readBack(RedundantStore& store, const QString& key)
         return QStringLiteral("<read failed>");
     }
     return read.value();
-}
-
-QString pendingWritePath()
-{
-    return webDataDirectory() + QLatin1Char('/') + RedundantStore::pendingWriteFileName;
 }
 
 } // namespace
@@ -402,7 +398,7 @@ private slots:
             !store->writeVaultRecord({sampleText(1000, u'b'), before.salt, QStringLiteral("SVYx")})
                  .ok());
 
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
         const auto record = store->readVaultRecord().value();
         QVERIFY(record);
         QCOMPARE(record->encryptedData, before.encryptedData);
@@ -578,7 +574,7 @@ private slots:
                               keys::masterSecret, keys::masterSecretIv}));
         QCOMPARE(stores.host->item(keys::recoveryQuestions),
                  QStringLiteral("[\"Où êtes-vous né ?\",\"Nom du \\\"chien\\\"\"]"));
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
 
         const auto readVault = store->readVaultRecord().value();
         QVERIFY(readVault);
@@ -659,14 +655,14 @@ private slots:
         QCOMPARE(readBack(*store, keys::vaultData), sampleText(200000));
         QCOMPARE(readBack(*store, keys::pinSalt), std::nullopt);
         // Local storage lost its pieces and could not take them back: the record stays.
-        QVERIFY(QFile::exists(pendingWritePath()));
+        QVERIFY(QFile::exists(fakes::pendingWritePath()));
         QVERIFY(!stores.open()->writeItems({{keys::pinHash, QStringLiteral("SA==")}}).ok());
 
         stores.local->refuseSet = nullptr;
         stores.host->refuseSave = nullptr;
         stores.indexed->refusePutOf = nullptr;
         QVERIFY(stores.open()->recoverInterruptedWrite().ok());
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
         QCOMPARE(stores.local->value(keys::chunkCount), QStringLiteral("2"));
         stores.host->items.clear();
         stores.indexed->records.clear();
@@ -727,7 +723,7 @@ private slots:
         QCOMPARE(seen, (RedundantStore::FoundValues{std::nullopt, QStringLiteral("aXYw"),
                                                     sampleText(200000)}));
         QCOMPARE(written.ok(), error.isEmpty());
-        QVERIFY(!QFile::exists(pendingWritePath()));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
         if (error.isEmpty()) {
             QCOMPARE(readBack(*store, keys::vaultSalt), QStringLiteral("c2FsdA=="));
             QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("bmV3"));
@@ -747,7 +743,7 @@ private slots:
         TemporaryHome home;
         FakeStores stores;
         auto store = stores.open();
-        QFile record(pendingWritePath());
+        QFile record(fakes::pendingWritePath());
         QVERIFY(record.open(QIODevice::WriteOnly));
         record.write("[{\"key\":\"pw_vault_iv\",\"previous\":");
         record.close();
@@ -756,8 +752,8 @@ private slots:
         QVERIFY(store->writeItems({{keys::vaultIv, QStringLiteral("aXY=")}}).ok());
 
         QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("aXY="));
-        QVERIFY(!QFile::exists(pendingWritePath()));
-        QVERIFY(QFile::exists(pendingWritePath() + QStringLiteral(".damaged")));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
+        QVERIFY(QFile::exists(fakes::pendingWritePath() + QStringLiteral(".damaged")));
     }
 
     void healFillsOnlyStoresThatLackAnItem()
@@ -840,5 +836,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRedundantStore)
+CLAVORA_TEST_MAIN(TestRedundantStore)
 #include "tst_RedundantStore.moc"

@@ -1,5 +1,6 @@
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "storage/RedundantStore.h"
 #include "storage/SqliteIndexedDatabase.h"
 #include "storage/SqliteLocalStorage.h"
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqliteStores)
+CLAVORA_TEST_MAIN(TestSqliteStores)
 #include "tst_SqliteStores.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // Two running instances on one set of stores, each a real process: the helper program plays
 // the other instance (see InstanceHelper.cpp).
 
@@ -154,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTwoInstances)
+CLAVORA_TEST_MAIN(TestTwoInstances)
 #include "tst_TwoInstances.moc"

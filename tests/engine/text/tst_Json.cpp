@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "text/Json.h"
 
 #include <QTest>
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJson)
+CLAVORA_TEST_MAIN(TestJson)
 #include "tst_Json.moc"

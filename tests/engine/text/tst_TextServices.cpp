@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "text/TextServices.h"
 #include "vault/Recovery.h"
 
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextServices)
+CLAVORA_TEST_MAIN(TestTextServices)
 #include "tst_TextServices.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "text/Utf8.h"
 
 #include <QTest>
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUtf8)
+CLAVORA_TEST_MAIN(TestUtf8)
 #include "tst_Utf8.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "text/Uuid.h"
 
 #include <QRegularExpression>
@@ -22,5 +23,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUuid)
+CLAVORA_TEST_MAIN(TestUuid)
 #include "tst_Uuid.moc"

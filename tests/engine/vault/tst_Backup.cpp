@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VaultFixture.h"
 #include "storage/StorageKeys.h"
 #include "vault/Backup.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+CLAVORA_TEST_MAIN(TestBackup)
 #include "tst_Backup.moc"

@@ -1,5 +1,6 @@
 #include "../storage/StoreFakes.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "storage/StorageKeys.h"
 #include "vault/Backup.h"
 #include "vault/SecurityCode.h"
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOperationCrashes)
+CLAVORA_TEST_MAIN(TestOperationCrashes)
 #include "tst_OperationCrashes.moc"

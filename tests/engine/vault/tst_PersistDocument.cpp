@@ -1,5 +1,6 @@
 #include "../storage/StoreFakes.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "storage/StorageKeys.h"
 #include "vault/VaultOperations.h"
 
@@ -13,7 +14,7 @@ using fakes::FakeStores;
 
 namespace {
 
-const QString kPassword = QStringLiteral("mot de passe");
+const QString kMasterPassword = QStringLiteral("mot de passe");
 
 VaultDocument documentWith(const char* site)
 {
@@ -42,7 +43,7 @@ private slots:
         TemporaryHome home;
         FakeStores stores;
         auto store = stores.open();
-        auto session = createVault(*store, kPassword, {"q1", "q2"}, {"a", "b"});
+        auto session = createVault(*store, kMasterPassword, {"q1", "q2"}, {"a", "b"});
         QVERIFY(session);
         QVERIFY(persistDocument(*store, *session.value(), documentWith("avant")));
         const auto before = store->readVaultRecord().value();
@@ -81,11 +82,11 @@ private slots:
         QVERIFY(after);
         QCOMPARE(after->salt, before->salt);
         QVERIFY(after->iv != before->iv);
-        auto reopened = unlockVault(*store, kPassword);
+        auto reopened = unlockVault(*store, kMasterPassword);
         QVERIFY(reopened);
         QCOMPARE(documentJson(reopened.value()->document), documentJson(documentWith("après")));
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersistDocument)
+CLAVORA_TEST_MAIN(TestPersistDocument)
 #include "tst_PersistDocument.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "vault/Recovery.h"
 
 #include <QTest>
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecovery)
+CLAVORA_TEST_MAIN(TestRecovery)
 #include "tst_Recovery.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // Any one working store carries every operation: creation, a save and a backup import each
 // succeed with the other two stores out of order, and read back.
 
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleStore)
+CLAVORA_TEST_MAIN(TestSingleStore)
 #include "tst_SingleStore.moc"

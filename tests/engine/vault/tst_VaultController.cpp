@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VaultFixture.h"
 #include "crypto/CipherEnvelope.h"
 #include "storage/StorageKeys.h"
@@ -602,5 +603,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultController)
+CLAVORA_TEST_MAIN(TestVaultController)
 #include "tst_VaultController.moc"

@@ -1,5 +1,6 @@
 #include "CsvImport.h"
 #include "CsvParser.h"
+#include "TestMain.h"
 #include "text/Utf8.h"
 
 #include <QRegularExpression>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCsvImport)
+CLAVORA_TEST_MAIN(TestCsvImport)
 #include "tst_CsvImport.moc"

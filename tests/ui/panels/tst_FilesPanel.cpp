@@ -3,6 +3,7 @@
 #include "FilesPanel.h"
 #include "MessageDialog.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "WorkspaceViewModel.h"
 #include "crypto/Base64.h"
 #include "storage/RedundantStore.h"
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilesPanel)
+CLAVORA_GUI_TEST_MAIN(TestFilesPanel)
 #include "tst_FilesPanel.moc"

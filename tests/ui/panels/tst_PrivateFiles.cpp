@@ -1,6 +1,7 @@
 #include "PrivateFileListModel.h"
 #include "PrivateFileReader.h"
 #include "PrivateFileRecord.h"
+#include "TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
@@ -372,5 +373,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrivateFiles)
+CLAVORA_TEST_MAIN(TestPrivateFiles)
 #include "tst_PrivateFiles.moc"

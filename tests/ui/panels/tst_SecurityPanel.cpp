@@ -1,4 +1,5 @@
 #include "SecurityPanel.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecurityPanel)
+CLAVORA_TEST_MAIN(TestSecurityPanel)
 #include "tst_SecurityPanel.moc"

@@ -1,5 +1,6 @@
 #include "CsvImport.h"
 #include "HostNameTable.h"
+#include "TestMain.h"
 #include "UrlHostName.h"
 
 #include <QLocale>
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlHostName)
+CLAVORA_TEST_MAIN(TestUrlHostName)
 #include "tst_UrlHostName.moc"

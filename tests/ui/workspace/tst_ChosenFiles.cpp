@@ -2,6 +2,7 @@
 #include "CsvImportPanel.h"
 #include "MessageDialog.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "TextFileReader.h"
 #include "WorkspaceViewModel.h"
 #include "storage/RedundantStore.h"
@@ -110,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChosenFiles)
+CLAVORA_GUI_TEST_MAIN(TestChosenFiles)
 #include "tst_ChosenFiles.moc"

@@ -1,5 +1,6 @@
 #include "EntryListModel.h"
 #include "EntrySearchIndex.h"
+#include "TestMain.h"
 #include "text/TextServices.h"
 
 #include <QAbstractItemModelTester>
@@ -266,6 +267,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEntryListModel)
+CLAVORA_TEST_MAIN(TestEntryListModel)
 
 #include "tst_EntryListModel.moc"

@@ -2,6 +2,7 @@
 #include "ManualScheduler.h"
 #include "PasswordGenerator.h"
 #include "SecretClipboard.h"
+#include "TestMain.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -190,6 +191,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordGenerator)
+CLAVORA_GUI_TEST_MAIN(TestPasswordGenerator)
 
 #include "tst_PasswordGenerator.moc"

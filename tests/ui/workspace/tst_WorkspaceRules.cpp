@@ -3,6 +3,7 @@
 #include "MessageDialog.h"
 #include "SaveStatus.h"
 #include "Scheduler.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -216,6 +217,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkspaceRules)
+CLAVORA_TEST_MAIN(TestWorkspaceRules)
 
 #include "tst_WorkspaceRules.moc"

@@ -2,6 +2,7 @@
 #include "ManualScheduler.h"
 #include "SecretClipboard.h"
 #include "TemporaryHome.h"
+#include "TestMain.h"
 #include "WorkspaceViewModel.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
@@ -182,6 +183,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorkspaceViewModel)
+CLAVORA_GUI_TEST_MAIN(TestWorkspaceViewModel)
 
 #include "tst_WorkspaceViewModel.moc"
