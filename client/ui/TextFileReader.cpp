@@ -1,5 +1,6 @@
 #include "TextFileReader.h"
 
+#include "BoundedFileRead.h"
 #include "text/Utf8.h"
 #include "vault/SecretText.h"
 
@@ -67,13 +68,7 @@ std::optional<QByteArray> readBytes(const QString& path, qint64 limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
         return std::nullopt;
-    // One byte past the limit tells a file that grew since it was chosen.
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > limit) {
-        engine::wipe(bytes);
-        return std::nullopt;
-    }
-    return bytes;
+    return readAtMost(file, limit).bytes;
 }
 
 bool hasUtf16Mark(QByteArrayView bytes)

@@ -1,3 +1,4 @@
+#include "BoundedFileRead.h"
 #include "TestMain.h"
 #include "TextFileReader.h"
 
@@ -8,6 +9,8 @@
 #include <QThread>
 #include <memory>
 
+using clavora::ui::BoundedFileRead;
+using clavora::ui::readAtMost;
 using clavora::ui::TextFileReader;
 
 class TestTextFileReader : public QObject {
@@ -88,6 +91,39 @@ private slots:
         file.close();
         QCOMPARE(TextFileReader::read(path, 9), std::nullopt);
         QCOMPARE(TextFileReader::read(path, 10), std::optional(u"0123456789"_qs));
+    }
+
+    // The buffer is sized from the file, whatever the limit (one as large as the limit would be
+    // claimed, and wiped when freed, on every read); a file that reports no size (a kernel file)
+    // is still read whole, and one over the limit is refused as too large.
+    void readsIntoABufferOfTheFilesSize()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("petit.csv")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write("0123456789");
+        QVERIFY(file.seek(0));
+        const BoundedFileRead whole = readAtMost(file, TextFileReader::sizeLimit);
+        QCOMPARE(whole.bytes, std::optional(QByteArray("0123456789")));
+        QVERIFY(!whole.tooLarge);
+        QVERIFY2(whole.bytes->capacity() < 1024, "the buffer follows the file, not the limit");
+
+        QVERIFY(file.seek(0));
+        QCOMPARE(readAtMost(file, 10).bytes, std::optional(QByteArray("0123456789")));
+        QVERIFY(file.seek(0));
+        const BoundedFileRead over = readAtMost(file, 9);
+        QVERIFY(over.tooLarge);
+        QCOMPARE(over.bytes, std::nullopt);
+
+        QFile kernelFile(QStringLiteral("/proc/self/cmdline"));
+        if (!kernelFile.open(QIODevice::ReadOnly))
+            QSKIP("no /proc on this system");
+        QCOMPARE(kernelFile.size(), 0);
+        const BoundedFileRead kernelRead = readAtMost(kernelFile, 1 << 20);
+        QFile again(kernelFile.fileName());
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(kernelRead.bytes, std::optional(again.readAll()));
+        QVERIFY(kernelRead.bytes->size() > 1);
     }
 
     // The text comes back on the context's thread, from its event loop, and never once the

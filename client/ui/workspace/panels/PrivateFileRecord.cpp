@@ -1,5 +1,6 @@
 #include "PrivateFileRecord.h"
 
+#include "BoundedFileRead.h"
 #include "crypto/Base64.h"
 #include "text/Uuid.h"
 
@@ -71,13 +72,13 @@ PrivateFileReadResult readPrivateFile(const QString& path)
         return PrivateFileUnreadable{};
     if (file.size() > kPrivateFileLimit)
         return PrivateFileTooLarge{};
-    // Reads one byte past the limit so that a file that grew since it was chosen is still refused.
-    const QByteArray content = file.read(kPrivateFileLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return PrivateFileUnreadable{};
-    if (content.size() > kPrivateFileLimit)
+    // A file that grew past the limit since it was chosen is still refused.
+    const BoundedFileRead content = readAtMost(file, kPrivateFileLimit);
+    if (content.tooLarge)
         return PrivateFileTooLarge{};
-    return buildPrivateFileRecord(QFileInfo(path).fileName(), content,
+    if (!content.bytes)
+        return PrivateFileUnreadable{};
+    return buildPrivateFileRecord(QFileInfo(path).fileName(), *content.bytes,
                                   QDateTime::currentMSecsSinceEpoch(), engine::newUuidV4());
 }
 
