@@ -7,8 +7,10 @@
 namespace clavora::ui {
 
 namespace {
-// Large enough that the per-block cost vanishes, small enough that the unused room of the last
+// Blocks double from a few pages, so that a small import claims little, up to a size large
+// enough that the per-block cost vanishes and small enough that the unused room of the last
 // block does not count.
+constexpr size_t kFirstBlockBytes = size_t(4) << 10;
 constexpr size_t kBlockBytes = size_t(1) << 20;
 } // namespace
 
@@ -54,8 +56,11 @@ void CsvEntries::append(std::string_view entryJson)
     // an unwiped copy of its text behind.
     if (m_blocks.empty() ||
         m_blocks.back().size() + 1 + entryJson.size() + 1 > m_blocks.back().capacity()) {
+        const size_t room = m_blocks.empty()
+                                ? kFirstBlockBytes
+                                : std::min(kBlockBytes, 2 * m_blocks.back().capacity());
         std::string block;
-        block.reserve(std::max(kBlockBytes, entryJson.size() + 2));
+        block.reserve(std::max(room, entryJson.size() + 2));
         block.push_back('[');
         m_blocks.push_back(std::move(block));
     } else {
