@@ -76,6 +76,7 @@ function(clavora_add_pch_host name)
     set(host_main "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
     file(CONFIGURE OUTPUT "${host_main}" CONTENT "int main() { return 0; }\n")
     add_executable(${name} EXCLUDE_FROM_ALL "${host_main}")
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${name} PRIVATE ${ARGN} nlohmann_json::nlohmann_json)
 endfunction()
 
