@@ -16,9 +16,5 @@ for preset in sanitize default fuzz; do
     echo "== $preset build =="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    # Under the sanitizers (and while fuzzing) the tests keep every core busy; the optimised
-    # ones wait on the disk and on timers about as long as they compute.
-    test_jobs="$jobs"
-    [[ "$preset" == default ]] && test_jobs="$((2 * jobs))"
-    ctest --preset "$preset" -j "$test_jobs"
+    ctest --preset "$preset" -j "$jobs"
 done

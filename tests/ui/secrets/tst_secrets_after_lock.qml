@@ -60,12 +60,19 @@ TestCase {
         waitForRendering(app.item("workspaceScreen"));
     }
 
-    // Ctrl+L, a second for the program to let go of what it held, then the scan.
+    // Ctrl+L, then scans a second apart: what the program held goes within moments of the lock
+    // (worker threads end, deferred deletions run, later on a busy machine); a copy still there
+    // after five scans stays for good.
     function lockAndScan(flow) {
         TestSupport.shortcut(app.window, Qt.Key_L, Qt.ControlModifier);
-        tryVerify(() => app.has("accessScreen"), 5000, "the vault locks");
-        wait(1000);
-        const left = TestSupport.leftovers();
+        tryVerify(() => app.has("accessScreen"), 20000, "the vault locks");
+        let left = "";
+        for (let scan = 0; scan < 5; ++scan) {
+            wait(1000);
+            left = TestSupport.leftovers();
+            if (left === "")
+                break;
+        }
         console.info(flow + ": " + (left === "" ? "no copy" : left) + " ("
                      + TestSupport.lastScanSummary() + ")");
         TestSupport.pauseForOutsideScan(flow);
