@@ -1,4 +1,4 @@
-#include "../storage/StoreFakes.h"
+#include "StoreFakes.h"
 #include "TemporaryHome.h"
 #include "TestMain.h"
 #include "storage/StorageKeys.h"

@@ -1,13 +1,10 @@
-#include "CommandBridge.h"
 #include "Downloads.h"
 #include "FilesPanel.h"
 #include "MessageDialog.h"
-#include "TemporaryHome.h"
 #include "TestMain.h"
+#include "VaultInTemporaryHome.h"
 #include "WorkspaceViewModel.h"
 #include "crypto/Base64.h"
-#include "storage/RedundantStore.h"
-#include "vault/VaultController.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -39,15 +36,8 @@ Json file(Json id, const char* name, const char* content)
 class TestFilesPanel : public QObject {
     Q_OBJECT
 
-    TemporaryHome m_home;
     QTemporaryDir m_downloads;
-    host::CommandBridge m_bridge{[](const QUrl&) { return false; }};
-    std::unique_ptr<engine::VaultController> m_vault;
-
-    bool idle()
-    {
-        return QTest::qWaitFor([this] { return !m_vault->isBusy(); }, 60000);
-    }
+    VaultInTemporaryHome m_vault;
 
     QStringList storedNames() const
     {
@@ -76,19 +66,6 @@ class TestFilesPanel : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_vault = std::make_unique<engine::VaultController>(
-            engine::RedundantStore::openDefault(m_bridge.invoker()));
-        m_vault->start();
-        QVERIFY(idle());
-        m_vault->onSetup(QStringLiteral("motdepasse"),
-                         {QStringLiteral("Question 1 ?"), QStringLiteral("Question 2 ?")},
-                         {QStringLiteral("un"), QStringLiteral("deux")});
-        QVERIFY(idle());
-        QVERIFY(m_vault->isUnlocked());
-    }
-
     void cleanupTestCase() { ui::Downloads::instance()->setChooser({}); }
 
     void rowsNameTheirOwnRecord()
@@ -100,7 +77,7 @@ private slots:
         files.push_back(file("d", "second.txt", "deux"));
         files.push_back(file("d", "troisieme.txt", "trois"));
         m_vault->saveFiles(files);
-        QVERIFY(idle());
+        QVERIFY(m_vault.idle());
         QCOMPARE(storedNames().size(), 5);
 
         ui::WorkspaceViewModel workspace;
@@ -124,7 +101,7 @@ private slots:
         workspace.dialog()->close(true);
         QTRY_COMPARE_WITH_TIMEOUT(
             storedNames(), QStringList({"nombre.txt", "premier.txt", "troisieme.txt"}), 60000);
-        QVERIFY(idle());
+        QVERIFY(m_vault.idle());
         QCOMPARE(panel.rows()->rowCount(), 3);
     }
 

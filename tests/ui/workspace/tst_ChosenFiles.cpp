@@ -1,12 +1,9 @@
-#include "CommandBridge.h"
 #include "CsvImportPanel.h"
 #include "MessageDialog.h"
-#include "TemporaryHome.h"
 #include "TestMain.h"
 #include "TextFileReader.h"
+#include "VaultInTemporaryHome.h"
 #include "WorkspaceViewModel.h"
-#include "storage/RedundantStore.h"
-#include "vault/VaultController.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -21,15 +18,8 @@ using namespace clavora;
 class TestChosenFiles : public QObject {
     Q_OBJECT
 
-    TemporaryHome m_home;
     QTemporaryDir m_files;
-    host::CommandBridge m_bridge{[](const QUrl&) { return false; }};
-    std::unique_ptr<engine::VaultController> m_vault;
-
-    bool idle()
-    {
-        return QTest::qWaitFor([this] { return !m_vault->isBusy(); }, 60000);
-    }
+    VaultInTemporaryHome m_vault;
 
     // A sparse file: its size costs no disk and no time.
     QUrl sparseFile(const QString& name, qint64 size)
@@ -49,19 +39,6 @@ class TestChosenFiles : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_vault = std::make_unique<engine::VaultController>(
-            engine::RedundantStore::openDefault(m_bridge.invoker()));
-        m_vault->start();
-        QVERIFY(idle());
-        m_vault->onSetup(QStringLiteral("motdepasse"),
-                         {QStringLiteral("Question 1 ?"), QStringLiteral("Question 2 ?")},
-                         {QStringLiteral("un"), QStringLiteral("deux")});
-        QVERIFY(idle());
-        QVERIFY(m_vault->isUnlocked());
-    }
-
     void tooLargeBackupIsRefusedAtOnce()
     {
         ui::WorkspaceViewModel workspace;

@@ -1,11 +1,8 @@
-#include "CommandBridge.h"
 #include "ManualScheduler.h"
 #include "SecretClipboard.h"
-#include "TemporaryHome.h"
 #include "TestMain.h"
+#include "VaultInTemporaryHome.h"
 #include "WorkspaceViewModel.h"
-#include "storage/RedundantStore.h"
-#include "vault/VaultController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,14 +32,7 @@ class TestWorkspaceViewModel : public QObject {
     Q_OBJECT
 
 private:
-    TemporaryHome m_home;
-    host::CommandBridge m_bridge{[](const QUrl&) { return false; }};
-    std::unique_ptr<engine::VaultController> m_vault;
-
-    bool idle()
-    {
-        return QTest::qWaitFor([this] { return !m_vault->isBusy(); }, 60000);
-    }
+    VaultInTemporaryHome m_vault;
 
     bool store(const Json& entries)
     {
@@ -54,19 +44,6 @@ private:
     const Json& stored() const { return *m_vault->document().passwords; }
 
 private slots:
-    void initTestCase()
-    {
-        m_vault = std::make_unique<engine::VaultController>(
-            engine::RedundantStore::openDefault(m_bridge.invoker()));
-        m_vault->start();
-        QVERIFY(idle());
-        m_vault->onSetup(QStringLiteral("motdepasse"),
-                         {QStringLiteral("Question 1 ?"), QStringLiteral("Question 2 ?")},
-                         {QStringLiteral("un"), QStringLiteral("deux")});
-        QVERIFY(idle());
-        QVERIFY(m_vault->isUnlocked());
-    }
-
     void init()
     {
         Json entries = Json::array();
@@ -91,7 +68,7 @@ private slots:
         workspace.submitEditor();
         workspace.submitEditor();
         QVERIFY(QTest::qWaitFor([&] { return !workspace.editorOpen(); }, 60000));
-        QVERIFY(idle());
+        QVERIFY(m_vault.idle());
 
         QCOMPARE(stored().size(), std::size_t(4));
         const Json& added = stored()[3];
@@ -177,7 +154,7 @@ private slots:
         workspace.confirm(QStringLiteral("Autre question ?"), [&](bool) { answered = true; });
         workspace.dialog()->close(true);
         QVERIFY(answered);
-        QVERIFY(idle());
+        QVERIFY(m_vault.idle());
         QCOMPARE(stored().size(), std::size_t(3));
         QCOMPARE(workspace.entries()->selectedCount(), 1);
     }
