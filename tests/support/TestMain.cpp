@@ -1,32 +1,15 @@
 #include "TestMain.h"
 
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
+#include "ChosenByName.h"
 
 namespace clavora::testing {
 
-namespace {
-
-std::map<std::string, TestEntry>& registeredTests()
-{
-    static std::map<std::string, TestEntry> tests;
-    return tests;
-}
-
-std::string baseName(const char* path)
-{
-    std::string name = path;
-    name = name.substr(name.find_last_of("/\\") + 1);
-    return name.substr(0, name.rfind('.'));
-}
-
-} // namespace
-
 bool registerTest(const char* sourceFile, TestEntry entry)
 {
-    registeredTests().emplace(baseName(sourceFile), entry);
+    // The file's base name: "tst_Base64" for ".../tst_Base64.cpp".
+    std::string name = sourceFile;
+    name = name.substr(name.find_last_of("/\\") + 1);
+    namedEntries<TestEntry>().emplace(name.substr(0, name.rfind('.')), entry);
     return true;
 }
 
@@ -35,17 +18,10 @@ bool registerTest(const char* sourceFile, TestEntry entry)
 // <program> <test> [options of the test framework]
 int main(int argc, char* argv[])
 {
-    const auto& tests = clavora::testing::registeredTests();
-    const auto chosen = argc > 1 ? tests.find(argv[1]) : tests.end();
-    if (chosen == tests.end()) {
-        std::fprintf(stderr, "usage: %s <test> [test options]\ntests:\n", argv[0]);
-        for (const auto& [name, entry] : tests)
-            std::fprintf(stderr, "  %s\n", name.c_str());
+    using namespace clavora::testing;
+    const auto* chosen = chosenEntry<TestEntry>(argc, argv, "<test> [test options]\ntests:");
+    if (!chosen)
         return 2;
-    }
-    // The framework reads the program's name, then its own options.
-    std::vector<char*> arguments{argv[0]};
-    arguments.insert(arguments.end(), argv + 2, argv + argc);
-    arguments.push_back(nullptr);
+    std::vector<char*> arguments = argumentsAfterChoice(argc, argv);
     return chosen->second(argc - 1, arguments.data());
 }

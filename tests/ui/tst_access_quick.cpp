@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "QuickTestMain.h"
 #include "QuickTestSetup.h"
 #include "TemporaryHome.h"
 #include "UnlockedVault.h"
@@ -81,6 +82,6 @@ private:
     std::unique_ptr<AccessTestSupport> m_support;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(access_screen, AccessQuickSetup)
+CLAVORA_QUICK_TEST_SETUP(access_screen, AccessQuickSetup)
 
 #include "tst_access_quick.moc"

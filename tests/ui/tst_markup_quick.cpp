@@ -1,4 +1,5 @@
 #include "MarkupTestSupport.h"
+#include "QuickTestMain.h"
 #include "QuickTestSetup.h"
 #include "UnlockedVault.h"
 #include "vault/VaultController.h"
@@ -76,6 +77,6 @@ private:
     std::unique_ptr<MarkupTestSupport> m_support;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(stored_markup, MarkupQuickSetup)
+CLAVORA_QUICK_TEST_SETUP(stored_markup, MarkupQuickSetup)
 
 #include "tst_markup_quick.moc"

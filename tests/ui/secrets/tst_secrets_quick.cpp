@@ -1,3 +1,4 @@
+#include "QuickTestMain.h"
 #include "QuickTestSetup.h"
 #include "SecretsTestSupport.h"
 #include "UnlockedVault.h"
@@ -59,6 +60,6 @@ private:
     std::unique_ptr<SecretsTestSupport> m_support;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(secrets_after_lock, SecretsQuickSetup)
+CLAVORA_QUICK_TEST_SETUP(secrets_after_lock, SecretsQuickSetup)
 
 #include "tst_secrets_quick.moc"

@@ -1,3 +1,4 @@
+#include "QuickTestMain.h"
 #include "QuickTestSetup.h"
 #include "UnlockedVault.h"
 #include "WorkspaceTestSupport.h"
@@ -30,6 +31,6 @@ private:
     std::unique_ptr<WorkspaceTestSupport> m_support;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(workspace, WorkspaceQuickSetup)
+CLAVORA_QUICK_TEST_SETUP(workspace, WorkspaceQuickSetup)
 
 #include "tst_workspace_quick.moc"
