@@ -11,7 +11,7 @@ using namespace clavora::engine;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 

@@ -68,7 +68,7 @@ std::optional<std::string> asString(const std::optional<QByteArray>& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 

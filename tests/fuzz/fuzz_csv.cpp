@@ -12,7 +12,7 @@ using clavora::engine::Json;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 

@@ -10,7 +10,7 @@ using clavora::engine::toIndentedJson;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 

@@ -41,7 +41,7 @@ void storeItem(fakes::FakeStores& stores, const QString& key, const QString& val
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 

@@ -8,7 +8,7 @@ using clavora::ui::urlHostName;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quietQt();
+    fuzz::setUpQt();
     return 0;
 }
 
