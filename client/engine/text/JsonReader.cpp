@@ -76,9 +76,13 @@ bool aboveDoubleRange(std::string_view token)
         const bool negative = digits.front() == '-';
         if (digits.front() == '-' || digits.front() == '+')
             digits.remove_prefix(1);
+        // Any exponent past 2^40 is far out either way, and the sums below then cannot
+        // overflow: the digits they add are fewer than that.
+        constexpr long long farOut = 1LL << 40;
         if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec !=
-            std::errc())
-            exponent = 1LL << 40; // beyond any long long: far out either way
+                std::errc() ||
+            exponent > farOut)
+            exponent = farOut;
         if (negative)
             exponent = -exponent;
     }

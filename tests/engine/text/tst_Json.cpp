@@ -131,6 +131,10 @@ private slots:
             << QByteArray(
                    R"([1e309,-1e400,1000e306,1e-400,0.0000e400,"1e400",1.7976931348623157e308])")
             << QByteArray(R"([null,null,null,0,0,"1e400",1.7976931348623157e+308])");
+        QTest::newRow("exponents at the edge of a 64-bit integer")
+            << QByteArray(R"([10e9223372036854775807,0.001e-9223372036854775807,)"
+                          R"(12e18446744073709551615,1e-9223372036854775808])")
+            << QByteArray("[null,0,null,0]");
         QTest::newRow("member names are repaired too")
             << QByteArray(R"({"\udfff":1})") << QByteArray("{\"\xEF\xBF\xBD\":1}");
     }
