@@ -66,7 +66,7 @@ namespace {
 std::optional<QByteArray> readBytes(const QString& path, qint64 limit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > limit)
         return std::nullopt;
     return readAtMost(file, limit).bytes;
 }

@@ -68,7 +68,7 @@ engine::Json buildPrivateFileRecord(const QString& fileName, const QByteArray& c
 PrivateFileReadResult readPrivateFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return PrivateFileUnreadable{};
     if (file.size() > kPrivateFileLimit)
         return PrivateFileTooLarge{};
