@@ -123,6 +123,8 @@ using UndoEntries = QList<UndoEntry>;
 
 // From this length on, the last value of a group is recorded by reference when it can be.
 constexpr qsizetype kReferencedLength = qsizetype(1) << 16;
+// From this length on, the indexed database prepares its write beside the other legs.
+constexpr qsizetype kPreparedBesideLength = qsizetype(1) << 16;
 
 // Whether a store's answer is a value other than `value`.
 bool servesOther(const std::optional<QString>& held, const QString& value)
@@ -302,12 +304,18 @@ Result<void> RedundantStore::saveItem(const QString& key, const QString& value)
     if (!hold.taken())
         return hold.taken();
     // The legs run one after the other, local storage, item store, IndexedDB, so that a crash
-    // can only leave a prefix of them done.
+    // can only leave a prefix of them done. What the indexed database does for a large value
+    // before its commit (converting it, building the transaction) is seen by no reader and no
+    // crash: that is done beside the first two legs.
+    std::future<std::unique_ptr<IndexedDatabase::PreparedPut>> preparing;
+    if (m_indexed && value.size() >= kPreparedBesideLength)
+        preparing = startBeside([this, &key, &value] { return m_indexed->preparePut(key, value); });
     // An empty vault item is kept as one empty piece, which reads back as absent.
     const bool localHolds = saveLocalItem(key, value) == LocalWrite::Stored &&
                             !(key == keys::vaultData && value.isEmpty());
     const bool hostHolds = saveHostItem(key, value);
-    const Result<void> indexed = saveIndexedItem(key, value);
+    const Result<void> indexed =
+        preparing.valid() ? preparing.get()->commit() : saveIndexedItem(key, value);
     if (!indexed)
         qCWarning(lcStorage).noquote() << "IndexedDB save failed." << indexed.error().message;
 

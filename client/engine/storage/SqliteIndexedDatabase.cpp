@@ -1,7 +1,5 @@
 #include "storage/SqliteIndexedDatabase.h"
 
-#include <system_error>
-
 namespace clavora::engine {
 
 namespace {
@@ -18,42 +16,143 @@ Result<int> userVersion(sqlite3* db)
     return sqlite3_column_int(query.get(), 0);
 }
 
-// Runs after each commit with the number of pages in the log.
-int noteLogPages(void* pages, sqlite3*, const char*, int count)
+// A rollback journal, and no write-ahead log: with a log, a vault-sized value would be written
+// twice, into the log at the commit and into the database when the log is folded back. With
+// the journal, free pages of the file take the new value directly (their content needs no copy
+// in the journal) and the old value's pages are freed without being written, so the value is
+// written once; the journal takes only the few small pages that point to it. PERSIST clears the
+// journal's header at each commit instead of deleting or truncating the file, which would cost
+// the file system a new file or new blocks every time. FAST clears deleted content within the
+// pages written anyway, never by writing freed pages. A connection that finds another one on a
+// log (a database of an earlier build, open elsewhere) stays on the log until the next one: the
+// database is sound either way.
+void useRollbackJournal(sqlite3* db)
 {
-    *static_cast<int*>(pages) = count;
-    return SQLITE_OK;
+    for (const char* pragma : {"PRAGMA journal_mode=PERSIST", "PRAGMA journal_size_limit=1048576",
+                               "PRAGMA secure_delete=FAST"})
+        sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
 }
+
+// From this size on, a value is written beside the one it replaces (see putBeside).
+constexpr qsizetype kBesideBytes = 65536;
+
+// Replaces a large value so that its pages are written once: the new value goes in under a
+// stand-in key of the same length, which takes free pages; the old row is deleted (its pages
+// freed unwritten); then the row takes the key. The key is the only change to the row, and its
+// record keeps its size, so only its first page is rewritten: replacing the value in place
+// would first copy every old page into the journal. Inside the caller's transaction, so no
+// reader and no crash ever sees the stand-in. False, with nothing changed, when a row already
+// has the stand-in key.
+Result<bool> putBeside(sqlite3* db, QByteArrayView key, QByteArrayView value)
+{
+    QByteArray standIn(key.data(), key.size());
+    standIn[0] = '\x01';
+    if (standIn == key)
+        return false;
+    const QByteArrayView standInView(standIn);
+    if (sqlite::Query insert(db, "INSERT INTO secure_storage (key, value) VALUES (?1, ?2)",
+                             {standInView, value});
+        insert.step() != SQLITE_DONE) {
+        if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return false;
+        return failure(sqlite::errorText(db, kSaveFailed));
+    }
+    if (sqlite::Query drop(db, "DELETE FROM secure_storage WHERE key = ?1", {key});
+        drop.step() != SQLITE_DONE)
+        return failure(sqlite::errorText(db, kSaveFailed));
+    if (sqlite::Query rename(db, "UPDATE secure_storage SET key = ?1 WHERE key = ?2",
+                             {key, standInView});
+        rename.step() != SQLITE_DONE)
+        return failure(sqlite::errorText(db, kSaveFailed));
+    return true;
+}
+
+// The statements of a put, inside the caller's transaction.
+Result<void> putStatements(sqlite3* db, QByteArrayView key, QByteArrayView value)
+{
+    if (value.size() >= kBesideBytes && !key.isEmpty()) {
+        auto beside = putBeside(db, key, value);
+        if (!beside)
+            return beside.error();
+        if (beside.value())
+            return {};
+    }
+    sqlite::Query upsert(db,
+                         "INSERT INTO secure_storage (key, value) VALUES (?1, ?2)"
+                         " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                         {key, value});
+    if (upsert.step() != SQLITE_DONE)
+        return failure(sqlite::errorText(db, kSaveFailed));
+    return {};
+}
+
+// A transaction of one put, open until commit(); rolled back when dropped uncommitted.
+class SqlitePreparedPut final : public IndexedDatabase::PreparedPut {
+public:
+    explicit SqlitePreparedPut(Result<sqlite::Database> db) : m_db(std::move(db)) {}
+    ~SqlitePreparedPut() override
+    {
+        if (m_open)
+            sqlite3_exec(m_db.value().get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    void prepare(QByteArrayView key, QByteArrayView value)
+    {
+        if (!m_db)
+            return;
+        sqlite3* db = m_db.value().get();
+        // Room for a vault-sized value: a cache that overflowed would be spilled into the
+        // database mid-transaction, at the cost of one more sync of the journal.
+        sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        if (auto error = sqlite::execute(db, "BEGIN IMMEDIATE", kSaveFailed)) {
+            m_db = failure(*error);
+            return;
+        }
+        m_open = true;
+        if (auto done = putStatements(db, key, value); !done)
+            m_db = failure(fail(done.error().message));
+    }
+
+    Result<void> commit() override
+    {
+        if (!m_db)
+            return m_db.error();
+        if (auto error = sqlite::execute(m_db.value().get(), "COMMIT", kSaveFailed))
+            return failure(fail(*error));
+        m_open = false;
+        return {};
+    }
+
+private:
+    // Rolls back, keeping the cause.
+    QString fail(QString cause)
+    {
+        sqlite3_exec(m_db.value().get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_open = false;
+        return cause;
+    }
+
+    Result<sqlite::Database> m_db;
+    bool m_open = false;
+};
 
 } // namespace
 
 SqliteIndexedDatabase::SqliteIndexedDatabase(QString filePath) : m_filePath(std::move(filePath)) {}
 
-SqliteIndexedDatabase::~SqliteIndexedDatabase()
-{
-    waitForFolding();
-}
+SqliteIndexedDatabase::~SqliteIndexedDatabase() = default;
 
-Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) const
+Result<sqlite::Database> SqliteIndexedDatabase::openDatabase() const
 {
     sqlite::Database db;
     if (sqlite::open(m_filePath, db) != SQLITE_OK)
         return failure(sqlite::errorText(db.get(), kIndexedDbOpenFailed));
 
     // FULL: a commit is on disk when put() returns, so a save counted as held survives a power
-    // cut. Its cost, one sync of the log per commit, is small beside writing a multi-megabyte
-    // value, and WAL keeps that value's pages from being written twice before the commit.
+    // cut.
     if (auto error = sqlite::execute(db.get(), "PRAGMA synchronous=FULL", kIndexedDbOpenFailed))
         return failure(*error);
-    // The log outlives the connection instead of being folded back at every close, which
-    // would cost each small write a checkpoint, a sync of the database and a new log. It is
-    // folded back by startFolding() instead, once it holds checkpointPages pages.
-    if (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
-        return failure(sqlite::errorText(db.get(), kIndexedDbOpenFailed));
-    if (logPages)
-        sqlite3_wal_hook(db.get(), &noteLogPages, logPages);
-    else
-        sqlite3_wal_autocheckpoint(db.get(), 0);
+    useRollbackJournal(db.get());
 
     auto current = userVersion(db.get());
     if (!current)
@@ -64,13 +163,11 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
                            .arg(current.value())
                            .arg(version));
     if (current.value() < version) {
-        // The upgrade of a new database. journal_mode is kept in the file, so it is set once;
-        // the version is read again inside the transaction in case another process upgraded.
-        // Large pages: a multi-megabyte vault item then takes a hundred page writes instead of
-        // thousands. The page size only takes effect while the file is still empty.
+        // The upgrade of a new database; the version is read again inside the transaction in
+        // case another process upgraded. Large pages: a multi-megabyte vault item then takes a
+        // hundred page writes instead of thousands. The page size only takes effect while the
+        // file is still empty.
         if (auto error = sqlite::execute(db.get(), "PRAGMA page_size=65536", kIndexedDbOpenFailed))
-            return failure(*error);
-        if (auto error = sqlite::execute(db.get(), "PRAGMA journal_mode=WAL", kIndexedDbOpenFailed))
             return failure(*error);
         if (auto error = sqlite::execute(db.get(),
                                          "BEGIN IMMEDIATE;"
@@ -87,44 +184,12 @@ Result<sqlite::Database> SqliteIndexedDatabase::openDatabase(int* logPages) cons
     return db;
 }
 
-void SqliteIndexedDatabase::startFolding()
-{
-    // Back into the database, then the log starts over: the next connection then has no log
-    // to read through. Starting it over in place, with a write of the version it holds
-    // already, keeps the log's disk blocks: truncating it would free them, and the next large
-    // write would have to allocate them again. The values are safe in the log meanwhile, so a
-    // failure here loses nothing, and the next large write tries again.
-    auto fold = [this] {
-        auto db = openDatabase();
-        if (!db)
-            return;
-        int logPages = 0;
-        int folded = 0;
-        if (sqlite3_wal_checkpoint_v2(db.value().get(), nullptr, SQLITE_CHECKPOINT_RESTART,
-                                      &logPages, &folded) == SQLITE_OK &&
-            folded == logPages)
-            (void)sqlite::execute(db.value().get(), "PRAGMA user_version = 1", kSaveFailed);
-    };
-    try {
-        m_folding = std::async(std::launch::async, fold);
-    } catch (const std::system_error&) {
-        fold();
-    }
-}
-
-void SqliteIndexedDatabase::waitForFolding()
-{
-    if (m_folding.valid())
-        m_folding.get();
-}
-
 template <typename T, typename Text, typename ReadRow>
-Result<std::optional<T>>
-SqliteIndexedDatabase::run(const char* sql, std::initializer_list<Text> texts,
-                           const QString& fallback, ReadRow readRow, int* logPages)
+Result<std::optional<T>> SqliteIndexedDatabase::run(const char* sql,
+                                                    std::initializer_list<Text> texts,
+                                                    const QString& fallback, ReadRow readRow)
 {
-    waitForFolding();
-    auto db = openDatabase(logPages);
+    auto db = openDatabase();
     if (!db)
         return db.error();
     sqlite::Query query(db.value().get(), sql, texts);
@@ -140,21 +205,17 @@ SqliteIndexedDatabase::run(const char* sql, std::initializer_list<Text> texts,
 
 Result<void> SqliteIndexedDatabase::put(const QString& key, const QString& value)
 {
+    return preparePut(key, value)->commit();
+}
+
+std::unique_ptr<IndexedDatabase::PreparedPut>
+SqliteIndexedDatabase::preparePut(const QString& key, const QString& value)
+{
     sqlite::encodeUtf8(value, m_valueUtf8);
     const QByteArray keyUtf8 = key.toUtf8();
-    int logPages = 0;
-    auto done = run<bool>(
-        "INSERT INTO secure_storage (key, value) VALUES (?1, ?2)"
-        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-        {QByteArrayView(keyUtf8), QByteArrayView(m_valueUtf8)}, kSaveFailed,
-        [](sqlite3_stmt*) { return true; }, &logPages);
-    if (!done)
-        return done.error();
-    // Folding a vault-sized value back writes it a second time and syncs the database: that
-    // is done beside whatever the caller does next, not before put() returns.
-    if (logPages >= checkpointPages)
-        startFolding();
-    return {};
+    auto prepared = std::make_unique<SqlitePreparedPut>(openDatabase());
+    prepared->prepare(keyUtf8, m_valueUtf8);
+    return prepared;
 }
 
 Result<std::optional<QString>> SqliteIndexedDatabase::get(const QString& key)

@@ -6,10 +6,15 @@
 //   hold-write <salt>              starts a vault write that puts <salt> first, prints
 //                                   "holding" once the salt is in the item store, then waits
 //                                   (mid-write) until it is killed
+//   put-loop <file>                 puts into the indexed database <file>, for ever, values
+//                                   of about a megabyte under one key, each one letter repeated
+//                                   (a, b, c, … in turn) with a length that changes every other
+//                                   put; prints "put <i>" once put i is done
 
 #include "CommandBridge.h"
 #include "ItemStore.h"
 #include "storage/RedundantStore.h"
+#include "storage/SqliteIndexedDatabase.h"
 #include "storage/StorageKeys.h"
 #include "vault/VaultOperations.h"
 
@@ -78,18 +83,32 @@ int holdWrite(engine::RedundantStore& store, const QString& salt)
     return 1;
 }
 
+[[noreturn]] void putLoop(const QString& file)
+{
+    engine::SqliteIndexedDatabase database(file);
+    for (int i = 1;; ++i) {
+        const QString value(1000000 + (i / 2 % 3) * 70000, QChar(u'a' + i % 26));
+        if (auto put = database.put(engine::keys::vaultData, value); !put)
+            report("put failed " + put.error().message.toUtf8());
+        else
+            report("put " + QByteArray::number(i));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("put-loop"))
+        putLoop(arguments[2]);
     const host::CommandBridge bridge([](const QUrl&) { return false; });
     auto store = engine::RedundantStore::openDefault(bridge.invoker());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("save-loop"))
         return saveLoop(*store, arguments[2], arguments[3].toInt());
     if (arguments.size() == 3 && arguments[1] == QLatin1String("hold-write"))
         return holdWrite(*store, arguments[2]);
-    report("usage: save-loop <password> <count> | hold-write <salt>");
+    report("usage: save-loop <password> <count> | hold-write <salt> | put-loop <file>");
     return 2;
 }

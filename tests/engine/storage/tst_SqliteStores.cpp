@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 #include <sqlite3.h>
 
 using namespace clavora::engine;
@@ -43,6 +46,36 @@ bool runSql(const QString& file, const char* sql)
                     sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// Whether SQLite finds the database file sound.
+bool integrityOk(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    bool ok = false;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        ok = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+int rowCount(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM secure_storage", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
 }
 
 int userVersion(const QString& file)
@@ -165,30 +198,126 @@ private slots:
         QCOMPARE(reopened.get(QStringLiteral("k")).value(), std::nullopt);
     }
 
-    // The log is kept between connections, and folded back into the database once it holds
-    // checkpointPages pages: however many writes, it stays within that and one more write.
-    void indexedDatabaseLogStaysBounded()
+    // A large value replacing another is written once: its pages come from free pages of the
+    // file and the pages it replaces are freed unwritten, so the journal takes only the few
+    // small pages that point to it, never a copy of the old value, and the file holds at most
+    // two values' pages however many puts there are. There is no write-ahead log, whose
+    // folding back would write every value a second time.
+    void indexedDatabaseWritesALargeValueOnce_data()
+    {
+        QTest::addColumn<bool>("sameLength");
+        QTest::newRow("same length each time") << true;
+        QTest::newRow("length changing") << false;
+    }
+    void indexedDatabaseWritesALargeValueOnce()
+    {
+        QFETCH(bool, sameLength);
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        SqliteIndexedDatabase db(file);
+        constexpr qint64 pageSize = 65536;
+        constexpr qint64 valuePages = 20;
+        constexpr qint64 fewPages = 6;
+        for (int i = 0; i < 6; ++i) {
+            const qsizetype length = valuePages * pageSize - (sameLength ? 0 : (i % 3) * 70000);
+            const QString value(length, QChar(u'a' + i));
+            QVERIFY(db.put(QStringLiteral("pw_vault_iv"), QString::number(i)).ok());
+            QVERIFY(db.put(keys::vaultData, value).ok());
+            QCOMPARE(db.get(keys::vaultData).value(), value);
+            const qint64 journal = QFileInfo(file + QStringLiteral("-journal")).size();
+            QVERIFY2(journal <= fewPages * pageSize, qPrintable(QString::number(journal)));
+            const qint64 size = QFileInfo(file).size();
+            QVERIFY2(size <= (2 * valuePages + fewPages) * pageSize,
+                     qPrintable(QString::number(size)));
+            QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        }
+        QCOMPARE(SqliteIndexedDatabase(file).get(QStringLiteral("pw_vault_iv")).value(),
+                 QStringLiteral("5"));
+        QVERIFY(integrityOk(file));
+        QCOMPARE(rowCount(file), 2);
+    }
+
+    // A database that an earlier build left on a write-ahead log, with values in the log, is
+    // read as it is and moves to the journal at the first connection.
+    void indexedDatabaseLeavesAnEarlierWriteAheadLog()
+    {
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite::Database earlier(raw);
+        QVERIFY(!sqlite::execute(earlier.get(),
+                                 "PRAGMA page_size=65536; PRAGMA journal_mode=WAL;"
+                                 "CREATE TABLE secure_storage (key TEXT PRIMARY KEY, value);"
+                                 "PRAGMA user_version = 1;"
+                                 "INSERT INTO secure_storage VALUES ('k', 'dans le journal');",
+                                 QString()));
+        QVERIFY(sqlite3_db_config(earlier.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) ==
+                SQLITE_OK);
+        earlier.reset();
+        QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+
+        SqliteIndexedDatabase db(file);
+        QCOMPARE(db.get(QStringLiteral("k")).value(), QStringLiteral("dans le journal"));
+        QVERIFY(db.put(keys::vaultData, QString(200000, QLatin1Char('v'))).ok());
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        QFile header(file);
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        // Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for a write-ahead log.
+        QCOMPARE(header.read(20).mid(18), QByteArray("\x01\x01", 2));
+        QCOMPARE(db.get(QStringLiteral("k")).value(), QStringLiteral("dans le journal"));
+        QCOMPARE(db.get(keys::vaultData).value(), QString(200000, QLatin1Char('v')));
+    }
+
+    // A large value goes in under a stand-in key first; a row that holds that key already is
+    // left alone, and the value is then replaced in place.
+    void indexedDatabaseKeepsARowUnderTheStandInKey()
     {
         TemporaryHome home;
         const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
         SqliteIndexedDatabase db(file);
-        constexpr qint64 pageSize = 65536; // frames of the log: a page and a 24-byte header
-        constexpr qint64 valuePages = 40;
-        const qint64 bound =
-            32 + (SqliteIndexedDatabase::checkpointPages + valuePages + 4) * (pageSize + 24);
-        qint64 largest = 0;
-        QString value;
-        // Each value differs from the one it replaces, so every page of it is written again.
-        for (int i = 0; i < 2 * SqliteIndexedDatabase::checkpointPages / valuePages + 2; ++i) {
-            value = QString(qsizetype(valuePages * pageSize), QChar(u'a' + i));
-            QVERIFY(db.put(QStringLiteral("k%1").arg(i % 3), value).ok());
-            largest = std::max(largest, QFileInfo(file + QStringLiteral("-wal")).size());
+        const QString standIn = QChar(u'\x01') + keys::vaultData.mid(1);
+        QVERIFY(db.put(standIn, QStringLiteral("voisin")).ok());
+        const QString value(300000, QLatin1Char('w'));
+        QVERIFY(db.put(keys::vaultData, value).ok());
+        QVERIFY(db.put(keys::vaultData, value + QLatin1Char('x')).ok());
+        QCOMPARE(db.get(keys::vaultData).value(), value + QLatin1Char('x'));
+        QCOMPARE(db.get(standIn).value(), QStringLiteral("voisin"));
+        QCOMPARE(rowCount(file), 2);
+    }
+
+    // A process killed at any moment of a put of a large value leaves a sound database that
+    // holds one of the values put, whole.
+    void indexedDatabaseSurvivesAKilledPut()
+    {
+        TemporaryHome home;
+        const QString file = webDataDirectory() + QStringLiteral("/clavora_db.sqlite");
+        QRandomGenerator random(20261217);
+        for (int round = 0; round < 6; ++round) {
+            QProcess writer;
+            writer.start(QStringLiteral(CLAVORA_INSTANCE_HELPER),
+                         {QStringLiteral("put-loop"), file});
+            QVERIFY(writer.waitForStarted());
+            // A few puts done, then the kill lands at a moment of the next ones.
+            QVERIFY(QTest::qWaitFor(
+                [&writer] {
+                    writer.waitForReadyRead(20);
+                    return writer.peek(4096).count("put ") >= 2;
+                },
+                30000));
+            QThread::usleep(random.bounded(30000));
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+            QVERIFY2(!writer.readAllStandardOutput().contains("failed"), "a put failed");
+
+            QVERIFY(integrityOk(file));
+            const auto held = SqliteIndexedDatabase(file).get(keys::vaultData);
+            QVERIFY(held.ok() && held.value());
+            const QString& value = *held.value();
+            QVERIFY(value.size() >= 1000000);
+            QCOMPARE(value.count(value.front()), value.size());
+            QCOMPARE(rowCount(file), 1);
         }
-        QVERIFY2(largest > 0, "the log is kept between connections");
-        QVERIFY2(largest <= bound, qPrintable(QStringLiteral("%1 > %2").arg(largest).arg(bound)));
-        const int last = 2 * SqliteIndexedDatabase::checkpointPages / valuePages + 1;
-        QCOMPARE(SqliteIndexedDatabase(file).get(QStringLiteral("k%1").arg(last % 3)).value(),
-                 value);
     }
 
     void indexedDatabaseSkipsValuesThatAreNoText_data()
