@@ -13,8 +13,12 @@
 #include "text/Uuid.h"
 #include "vault/VaultOperations.h"
 
+#include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace clavora::engine;
 
@@ -95,6 +99,44 @@ private:
     long m_start;
 };
 
+// Bytes this process handed to write calls and bytes it made the kernel send to the disk, per
+// iteration: how many copies of the vault item a save writes, whatever the machine's load.
+class WriteCounter {
+public:
+    explicit WriteCounter(benchmark::State& state) : m_state(state), m_start(read()) {}
+    ~WriteCounter()
+    {
+        if (m_state.iterations() == 0)
+            return;
+        const Figures end = read();
+        const double n = double(m_state.iterations());
+        m_state.counters["writtenMB"] = double(end.written - m_start.written) / n / 1e6;
+        m_state.counters["diskMB"] = double(end.disk - m_start.disk) / n / 1e6;
+    }
+
+private:
+    struct Figures {
+        qint64 written = 0;
+        qint64 disk = 0;
+    };
+    static Figures read()
+    {
+        Figures figures;
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return figures;
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("wchar: "))
+                figures.written = line.mid(7).toLongLong();
+            else if (line.startsWith("write_bytes: "))
+                figures.disk = line.mid(13).toLongLong();
+        }
+        return figures;
+    }
+    benchmark::State& m_state;
+    Figures m_start;
+};
+
 LargeVault& vault()
 {
     static LargeVault instance;
@@ -126,6 +168,7 @@ void BM_FullSave(benchmark::State& state)
 {
     auto& v = vault();
     FaultCounter faults(state);
+    WriteCounter writes(state);
     for (auto _ : state) {
         if (!persistDocument(*v.store, *v.session, v.document))
             state.SkipWithError("save failed");
@@ -141,6 +184,7 @@ void BM_SaveParts(benchmark::State& state)
     const auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
     const VaultRecord record{sealed->encryptedData, v.session->salt, sealed->iv};
     FaultCounter faults(state);
+    WriteCounter writes(state);
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
@@ -206,6 +250,7 @@ void BM_EncodeSealWriteOnce(benchmark::State& state)
     auto& v = vault();
     const std::filesystem::path file = (v.home.path() + QStringLiteral("/once.dat")).toStdString();
     FaultCounter faults(state);
+    WriteCounter writes(state);
     for (auto _ : state) {
         const std::string text = documentJson(v.document);
         auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
@@ -217,6 +262,44 @@ BENCHMARK(BM_EncodeSealWriteOnce)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// A full save and its floor taken in turns, each pair within a few hundred milliseconds: the
+// ratio of the two under the same load, as the median of the pairs' ratios (the machine's other
+// work moves both, their ratio much less).
+void BM_SaveOverFloor(benchmark::State& state)
+{
+    auto& v = vault();
+    const std::filesystem::path file = (v.home.path() + QStringLiteral("/once.dat")).toStdString();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> saves, floors, ratios;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::string text = documentJson(v.document);
+        auto sealed = seal(QByteArrayView(text.data(), qsizetype(text.size())), *v.session->key);
+        if (clavora::host::replaceFileAtomically(file, QStringView(sealed->encryptedData)))
+            state.SkipWithError("write failed");
+        const auto floorEnd = Clock::now();
+        if (!persistDocument(*v.store, *v.session, v.document))
+            state.SkipWithError("save failed");
+        const auto saveEnd = Clock::now();
+        const double floorMs = std::chrono::duration<double, std::milli>(floorEnd - start).count();
+        const double saveMs = std::chrono::duration<double, std::milli>(saveEnd - floorEnd).count();
+        floors.push_back(floorMs);
+        saves.push_back(saveMs);
+        ratios.push_back(saveMs / floorMs);
+        state.SetIterationTime((saveMs + floorMs) / 1000.0);
+    }
+    const auto median = [](std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["saveMs"] = median(saves);
+    state.counters["floorMs"] = median(floors);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_SaveOverFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 void BM_EncodeDocument(benchmark::State& state)
 {
