@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -46,6 +47,12 @@ int closeFile(int fd)
     return _close(fd);
 }
 void flushDirectory(const std::filesystem::path&) {}
+// Windows refuses to replace a file that is open: nothing is held there.
+int holdLargeFile(const std::filesystem::path&)
+{
+    return -1;
+}
+void releaseBeside(int) {}
 #else
 int openForWrite(const std::filesystem::path& p)
 {
@@ -77,6 +84,39 @@ void flushDirectory(const std::filesystem::path& directory)
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
+        ::close(fd);
+    }
+}
+#endif
+
+#ifndef _WIN32
+// From this size on, the content that a rename replaces is released beside the caller.
+constexpr off_t kReleasedBesideBytes = off_t(1) << 20;
+
+// An open descriptor of the file when it is large, else -1. Held across the rename that
+// replaces it, it keeps the file system from freeing the old content's blocks within the rename
+// (several milliseconds for a few megabytes): they are freed when it is closed.
+int holdLargeFile(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_size < kReleasedBesideBytes)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes the descriptor on a thread of its own, or at once when no thread can be had. Nothing
+// depends on it: the name already belongs to the new content, and a crash before the close
+// leaves the old content to the system, which frees it.
+void releaseBeside(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
         ::close(fd);
     }
 }
@@ -246,15 +286,18 @@ std::optional<QString> AtomicFileWriter::commit()
         return m_error;
     }
 
+    const int replaced = holdLargeFile(m_file);
     std::error_code renameError;
     std::filesystem::rename(m_temporary, m_file, renameError);
     if (renameError) {
+        releaseBeside(replaced);
         std::error_code ignored;
         std::filesystem::remove(m_temporary, ignored);
         m_error = osErrorText(renameError);
         return m_error;
     }
     flushDirectory(m_file.parent_path());
+    releaseBeside(replaced);
     return std::nullopt;
 }
 

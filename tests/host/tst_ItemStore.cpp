@@ -233,6 +233,29 @@ private slots:
                  QStringList{QStringLiteral("k.dat")});
     }
 
+    // The content a save replaces is let go beside the caller (a large one costs the file system
+    // milliseconds to free): each new content is read back at once, and no descriptor of an
+    // old one stays open for long.
+    void replacedLargeItemsAreLetGo()
+    {
+        TemporaryHome home;
+        const auto openDescriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::Files | QDir::System)
+                .size();
+        };
+        QVERIFY(!ItemStore::save(QStringLiteral("k"), QStringLiteral("petit")));
+        const qsizetype before = openDescriptors();
+        for (int i = 0; i < 4; ++i) {
+            const QString value(2000000 + i, QChar(u'a' + i));
+            QVERIFY(!ItemStore::save(QStringLiteral("k"), value));
+            QCOMPARE(readBack(QStringLiteral("k")), value);
+        }
+        QTRY_COMPARE(openDescriptors(), before);
+        QCOMPARE(QDir(home.itemDirectory()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("k.dat")});
+    }
+
     void leftoverTemporaryFileIsNeverAnItem()
     {
         TemporaryHome home;
