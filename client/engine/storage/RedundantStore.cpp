@@ -563,7 +563,7 @@ Result<void> RedundantStore::writeItems(const SlowGroup& group)
         UndoEntry& last = undo.last();
         if (last.previous && last.previous->size() >= kReferencedLength &&
             lastSource != Source::Local && keys.count(last.key) == 1) {
-            last.previousDigest = sha256OfUtf8(*last.previous);
+            last.previousDigest = digestOf(last.key, *last.previous);
             last.previous.reset();
         }
         if (auto error = writeUndoRecord(path, undo))
@@ -599,7 +599,18 @@ Result<void> RedundantStore::writeItems(const SlowGroup& group)
         return made->error();
     }
     if (made) {
-        if (auto saved = saveItems(made->value()); !saved) {
+        // The digest of the last value, made beside its writes, for the next group that finds
+        // it (see digestOf).
+        std::future<QByteArray> digesting;
+        const QList<StoredItem>& madeItems = made->value();
+        if (!madeItems.isEmpty() && madeItems.last().value.size() >= kReferencedLength)
+            digesting =
+                startBeside([&last = madeItems.last()] { return sha256OfUtf8(last.value); });
+        const Result<void> saved = saveItems(madeItems);
+        if (digesting.valid())
+            m_knownDigest =
+                KnownDigest{madeItems.last().key, madeItems.last().value, digesting.get()};
+        if (!saved) {
             rollBack();
             return saved;
         }
@@ -621,6 +632,14 @@ Result<void> RedundantStore::saveItems(const QList<StoredItem>& items)
             return saved;
     }
     return {};
+}
+
+QByteArray RedundantStore::digestOf(const QString& key, const QString& value) const
+{
+    // Comparing the texts costs a fraction of hashing one of them again.
+    if (m_knownDigest && m_knownDigest->key == key && m_knownDigest->value == value)
+        return m_knownDigest->digest;
+    return sha256OfUtf8(value);
 }
 
 void RedundantStore::rollBack()

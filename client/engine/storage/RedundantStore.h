@@ -151,6 +151,9 @@ private:
     Result<void> saveItems(const QList<StoredItem>& items);
     // After a failed protected write: undoes it now, or leaves it to the next start.
     void rollBack();
+    // The SHA-256 digest of the value's UTF-8 form, taken from m_knownDigest when it is of that
+    // very value.
+    QByteArray digestOf(const QString& key, const QString& value) const;
     Result<void> dropPendingWrite(const QString& path);
 
     std::shared_ptr<LocalStorage> m_local;
@@ -159,6 +162,15 @@ private:
     std::unique_ptr<StoreLock> m_lock;
     int m_holdDepth = 0;
     std::chrono::milliseconds m_lockPatience = defaultLockPatience;
+    // The digest of the last large value that a slow group wrote (or tried to), kept with the
+    // value: the next save finds that value as the one it replaces, and a digest is a fact about
+    // a text, whichever store holds it now. The value is a stored text, so no secret.
+    struct KnownDigest {
+        QString key;
+        QString value;
+        QByteArray digest;
+    };
+    std::optional<KnownDigest> m_knownDigest;
 };
 
 } // namespace clavora::engine

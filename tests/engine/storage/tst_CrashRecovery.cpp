@@ -286,6 +286,48 @@ private slots:
         QCOMPARE(store->readItem(keys::vaultData).value(), expected.encryptedData);
     }
 
+    // A save records the digest of the large value it replaces, as found in the stores when it
+    // starts: the value the same store object wrote last, or one another instance wrote since.
+    void saveRecordsTheDigestOfTheValueItFinds_data()
+    {
+        QTest::addColumn<bool>("replacedElsewhere");
+        QTest::newRow("the value this store wrote") << false;
+        QTest::newRow("a value written by another instance since") << true;
+    }
+    void saveRecordsTheDigestOfTheValueItFinds()
+    {
+        QFETCH(bool, replacedElsewhere);
+        TemporaryHome home;
+        auto stores = storesHolding(kBefore);
+        auto store = stores->open();
+        const auto slowSave = [&store](const VaultRecord& record) {
+            RedundantStore::SlowGroup group;
+            group.ready = {{keys::vaultSalt, record.salt}};
+            group.madeKeys = {keys::vaultIv, keys::vaultData};
+            group.make = [record]() -> Result<QList<StoredItem>> {
+                return QList<StoredItem>{{keys::vaultIv, record.iv},
+                                         {keys::vaultData, record.encryptedData}};
+            };
+            return store->writeItems(group);
+        };
+        QVERIFY(slowSave(kAfter).ok());
+        const VaultRecord other{text(320000, u'n'), kAfter.salt, kBefore.iv};
+        if (replacedElsewhere)
+            QVERIFY(stores->open()->writeVaultRecord(other).ok());
+        const QString held = replacedElsewhere ? other.encryptedData : kAfter.encryptedData;
+
+        // The next save dies at its first store write, its record written.
+        QVERIFY(crashesAfter(*stores, 0, [&] { (void)slowSave(kBefore); }));
+        QFile record(fakes::pendingWritePath());
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray recorded = record.readAll();
+        QVERIFY2(recorded.contains("\"previousSha256\":\"" + sha256OfUtf8(held).toBase64() + '"'),
+                 recorded.left(200).constData());
+        record.close();
+        QVERIFY(stores->open()->recoverInterruptedWrite().ok());
+        QCOMPARE(stores->open()->readItem(keys::vaultData).value(), held);
+    }
+
     // A store that cannot be read may hold the only copy of the recorded value: recovery then
     // changes nothing and keeps the record for the next start, which restores it.
     void aFailedReadLeavesTheRecord_data()
