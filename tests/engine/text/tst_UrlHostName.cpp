@@ -1,6 +1,6 @@
 #include "HostNameTable.h"
 #include "TestMain.h"
-#include "UrlHostName.h"
+#include "text/UrlHostName.h"
 
 #include <QTest>
 
