@@ -6,10 +6,10 @@
 #include "crypto/CipherEnvelope.h"
 #include "crypto/CryptoSelfTest.h"
 #include "crypto/Random.h"
+#include "crypto/Uuid.h"
 #include "crypto/detail/Pbkdf2.h"
 #include "crypto/detail/Sha256Block.h"
 #include "text/Json.h"
-#include "text/Uuid.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

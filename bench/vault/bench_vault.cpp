@@ -10,7 +10,7 @@
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
 #include "crypto/Random.h"
-#include "text/Uuid.h"
+#include "crypto/Uuid.h"
 #include "vault/VaultOperations.h"
 
 #include <QFile>

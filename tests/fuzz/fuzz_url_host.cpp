@@ -2,7 +2,7 @@
 // URL, written back into such a URL, parses to itself.
 
 #include "FuzzSupport.h"
-#include "UrlHostName.h"
+#include "text/UrlHostName.h"
 
 using clavora::ui::urlHostName;
 

@@ -5,7 +5,7 @@
 #include "FileDialogs.h"
 #include "SecretClipboard.h"
 #include "TextFileReader.h"
-#include "text/Uuid.h"
+#include "crypto/Uuid.h"
 #include "vault/SecretText.h"
 
 #include <QDateTime>

@@ -1,6 +1,5 @@
 #include "TestMain.h"
 #include "text/TextServices.h"
-#include "vault/Recovery.h"
 
 #include <QTest>
 
@@ -121,25 +120,6 @@ private slots:
         // Combining marks outside U+0300..U+036F stay.
         QCOMPARE(removeCombiningDiacriticalMarks(u"a\u1DC0\u20D7\u0370"),
                  text16(u"a\u1DC0\u20D7\u0370"));
-    }
-
-    // The answer as the recovery key is made from it: the four steps above, in this order.
-    void answerPipeline_data()
-    {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("normalised");
-        QTest::newRow("blanks and accents") << text16(u"  Éléonore \t") << "eleonore";
-        QTest::newRow("Saint-Étienne") << text16(u"Saint-Étienne") << "saint-etienne";
-        QTest::newRow("no decomposition: ß œ ø stay") << text16(u"ß Œ Ø") << text16(u"ß œ ø");
-        QTest::newRow("two marks on one letter") << text16(u"\u1E68") << "s";
-        QTest::newRow("İstanbul") << text16(u"İstanbul") << "istanbul";
-        QTest::newRow("no-break and ideographic spaces") << text16(u"\u00A0Ñandú\u3000") << "nandu";
-    }
-    void answerPipeline()
-    {
-        QFETCH(QString, answer);
-        QFETCH(QString, normalised);
-        QCOMPARE(normaliseAnswer(answer), normalised);
     }
 };
 

@@ -27,6 +27,10 @@ private slots:
             << QString::fromUtf8("ß Œ Ø") << QString::fromUtf8("ß œ ø");
         QTest::newRow("decomposed input") << QString::fromUtf8("E\u0301cole") << "ecole";
         QTest::newRow("final sigma") << QString::fromUtf8("ΟΔΟΣ") << QString::fromUtf8("οδος");
+        QTest::newRow("two marks on one letter") << QString::fromUtf8("\u1E68") << "s";
+        QTest::newRow("dotted capital I") << QString::fromUtf8("İstanbul") << "istanbul";
+        QTest::newRow("no-break and ideographic spaces around an accent")
+            << QString::fromUtf8("\u00A0Ñandú\u3000") << "nandu";
     }
     void normaliseAnswer()
     {

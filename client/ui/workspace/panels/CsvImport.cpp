@@ -2,9 +2,9 @@
 
 #include "CsvParser.h"
 #include "PrivateFileRecord.h"
-#include "UrlHostName.h"
+#include "crypto/Uuid.h"
 #include "text/TextServices.h"
-#include "text/Uuid.h"
+#include "text/UrlHostName.h"
 #include "vault/SecretText.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "BoundedFileRead.h"
 #include "crypto/Base64.h"
-#include "text/Uuid.h"
+#include "crypto/Uuid.h"
 
 #include <QFile>
 #include <QFileInfo>

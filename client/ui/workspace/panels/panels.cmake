@@ -9,7 +9,6 @@ set(CLAVORA_PANELS_SOURCES
     ui/workspace/panels/PrivateFileReader.cpp ui/workspace/panels/PrivateFileReader.h
     ui/workspace/panels/PrivateFileRecord.cpp ui/workspace/panels/PrivateFileRecord.h
     ui/workspace/panels/SecurityPanel.cpp ui/workspace/panels/SecurityPanel.h
-    ui/workspace/panels/UrlHostName.cpp ui/workspace/panels/UrlHostName.h
 )
 # The panels' views in the Clavora QML module, relative to client/.
 set(CLAVORA_PANELS_QML_FILES

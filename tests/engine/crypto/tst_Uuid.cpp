@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "text/Uuid.h"
+#include "crypto/Uuid.h"
 
 #include <QRegularExpression>
 #include <QSet>

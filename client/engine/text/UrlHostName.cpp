@@ -1,4 +1,4 @@
-#include "UrlHostName.h"
+#include "text/UrlHostName.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>

@@ -1,41 +1,15 @@
 #include "CsvImport.h"
-#include "HostNameTable.h"
 #include "TestMain.h"
-#include "UrlHostName.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace clavora::ui;
 
-class TestUrlHostName : public QObject {
+class TestCsvHeaderFolding : public QObject {
     Q_OBJECT
 
 private slots:
-    void hostName_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("parses");
-        QTest::addColumn<QString>("expected");
-        int row = 0;
-        for (const HostNameCase& c : kHostNameCases) {
-            const QString input = QString::fromUtf16(c.input);
-            QTest::addRow("%d %s", row++, qPrintable(input))
-                << input << c.parses << QString::fromUtf16(c.hostName);
-        }
-    }
-
-    void hostName()
-    {
-        QFETCH(QString, input);
-        QFETCH(bool, parses);
-        QFETCH(QString, expected);
-        const auto host = urlHostName(input);
-        QCOMPARE(host.has_value(), parses);
-        if (host)
-            QCOMPARE(*host, expected);
-    }
-
     // Header names fold case without regard to the user's locale: under a Turkish locale "I"
     // must still become "i", and "İ" its "i" plus a dot that the mark removal drops.
     void headerFolding_data()
@@ -75,5 +49,5 @@ private slots:
     }
 };
 
-CLAVORA_TEST_MAIN(TestUrlHostName)
-#include "tst_UrlHostName.moc"
+CLAVORA_TEST_MAIN(TestCsvHeaderFolding)
+#include "tst_CsvHeaderFolding.moc"

@@ -1,4 +1,4 @@
-#include "text/Uuid.h"
+#include "crypto/Uuid.h"
 
 #include "crypto/Random.h"
 
