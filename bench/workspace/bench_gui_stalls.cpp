@@ -6,7 +6,8 @@
 // workspace shows its outcome; "its_gui_cpu_ms" is how much of that gap the GUI thread itself
 // computed (a long gap with little CPU is the scheduler's doing on a loaded machine). The target
 // is a stall under 16 ms (one frame at 60 Hz). "Idle" measures the same with nothing running:
-// the floor of the machine and the window's own drawing.
+// the floor of the machine and the window's own drawing; two more measure the screen changes
+// that the import and the save make besides their work.
 #include "BenchMain.h"
 #include "CsvImportPanel.h"
 #include "Downloads.h"
@@ -97,6 +98,60 @@ void BM_Idle(benchmark::State& state)
     record.report(state);
 }
 BENCHMARK(BM_Idle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+
+// What the import and the save show besides their work, measured alone over the same vault: the
+// message dialog drawn over the workspace and closed again, and the editor opened on an entry
+// and closed without saving (the list comes back in its place).
+void BM_DialogShownAndClosed(benchmark::State& state)
+{
+    LargeWorkspace workspace;
+    if (!workspace.ok()) {
+        state.SkipWithError(qPrintable(workspace.error()));
+        return;
+    }
+    ui::MessageDialog* dialog = workspace.viewModel()->dialog();
+    StallMeter meter;
+    StallRecord record;
+    for (auto _ : state)
+        metered(meter, record, [&] {
+            workspace.viewModel()->alert(QStringLiteral("Un message."));
+            QTest::qWait(50);
+            dialog->close(true);
+            return true;
+        });
+    record.report(state);
+}
+BENCHMARK(BM_DialogShownAndClosed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
+
+void BM_EditorOpenedAndClosed(benchmark::State& state)
+{
+    LargeWorkspace workspace;
+    if (!workspace.ok()) {
+        state.SkipWithError(qPrintable(workspace.error()));
+        return;
+    }
+    ui::WorkspaceViewModel* vm = workspace.viewModel();
+    StallMeter meter;
+    StallRecord record;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm->editEntry(kLargeVaultEntries / 2);
+        QTest::qWait(100);
+        state.ResumeTiming();
+        metered(meter, record, [&] {
+            vm->cancelEditor();
+            return true;
+        });
+    }
+    record.report(state);
+}
+BENCHMARK(BM_EditorOpenedAndClosed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
 
 // A Google export of 1,000 rows imported into the 100,000 entries.
 void BM_ImportCsv(benchmark::State& state)
