@@ -11,11 +11,11 @@
 #include "StallMeter.h"
 #include "TemporaryHome.h"
 #include "WorkspaceViewModel.h"
+#include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
 #include <QFile>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -88,29 +88,13 @@ void BM_AddOneMebibyteFile(benchmark::State& state)
     }
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    // A spinning square keeps the window drawing a frame whenever the loop is free.
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Window
-        import Clavora
-        Window {
-            width: 1100; height: 820
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent }
-            Rectangle {
-                width: 20; height: 20; color: "red"
-                RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }
-            }
-        })",
-                      QUrl(QStringLiteral("qrc:/bench_files.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    QString error;
+    std::unique_ptr<QQuickWindow> window = showWorkspaceWindow(engine, &error);
     if (!window) {
-        state.SkipWithError(qPrintable(component.errorString()));
+        state.SkipWithError(qPrintable(error));
         return;
     }
-    window->show();
-    auto* workspace = window->findChild<QQuickItem*>(QStringLiteral("workspace"));
+    QQuickItem* workspace = workspaceIn(*window);
     auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
     auto* panel = workspace->property("filesPanel").value<ui::FilesPanel*>();
     vm->selectTab(ui::WorkspaceViewModel::Tab::Files);

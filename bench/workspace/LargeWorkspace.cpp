@@ -3,9 +3,9 @@
 #include "CsvImportPanel.h"
 #include "FilesPanel.h"
 #include "WorkspaceViewModel.h"
+#include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,28 +62,10 @@ LargeWorkspace::LargeWorkspace()
     }
     m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge.invoker());
     m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(m_engine.get());
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Window
-        import Clavora
-        Window {
-            width: 1100; height: 820
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent }
-            Rectangle {
-                width: 20; height: 20; color: "red"
-                RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }
-            }
-        })",
-                      QUrl(QStringLiteral("qrc:/bench_large_workspace.qml")));
-    m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!m_window) {
-        m_error = component.errorString();
+    m_window = showWorkspaceWindow(*m_engine, &m_error);
+    if (!m_window)
         return;
-    }
-    m_window->show();
-    auto* workspace = m_window->findChild<QQuickItem*>(QStringLiteral("workspace"));
+    QQuickItem* workspace = workspaceIn(*m_window);
     m_viewModel = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
     m_filesPanel = workspace->property("filesPanel").value<ui::FilesPanel*>();
     m_csvImport = workspace->property("csvImport").value<ui::CsvImportPanel*>();

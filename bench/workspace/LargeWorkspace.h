@@ -23,8 +23,8 @@ inline constexpr int kLargeVaultEntries = 100000;
 const std::shared_ptr<const clavora::engine::Json>& largeEntries();
 
 // The real engine in a temporary home, unlocked over the 100,000 entries, and the whole workspace
-// screen shown over it in a window with a spinning square, so that the window draws a frame
-// whenever the GUI thread is free. `ok()` is false (with `error()`) when any step failed.
+// screen shown over it (showWorkspaceWindow). `ok()` is false (with `error()`) when any step
+// failed.
 class LargeWorkspace {
 public:
     LargeWorkspace();

@@ -508,27 +508,24 @@ int VaultController::onChangePin(const QString& oldCode, const QString& newCode)
 
 int VaultController::exportBackup()
 {
-    const QDateTime now = m_clock();
-    return submitRequest([now](RedundantStore& store) {
-        auto text = engine::exportBackup(store, now);
-        if (!text) {
-            qCWarning(lcVault) << "Export impossible:" << text.error().message;
-            return QVariant();
-        }
-        return QVariant(text.value());
-    });
+    return submitExport(false);
 }
 
 int VaultController::exportBackupUtf8()
 {
+    return submitExport(true);
+}
+
+int VaultController::submitExport(bool asUtf8)
+{
     const QDateTime now = m_clock();
-    return submitRequest([now](RedundantStore& store) {
+    return submitRequest([now, asUtf8](RedundantStore& store) {
         auto text = engine::exportBackup(store, now);
         if (!text) {
             qCWarning(lcVault) << "Export impossible:" << text.error().message;
             return QVariant();
         }
-        return QVariant(text.value().toUtf8());
+        return asUtf8 ? QVariant(text.value().toUtf8()) : QVariant(text.value());
     });
 }
 

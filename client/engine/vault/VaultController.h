@@ -128,6 +128,7 @@ signals:
 private:
     template <typename Job, typename Apply> void submit(Job job, Apply apply);
     int submitRequest(std::function<QVariant(RedundantStore&)> job);
+    int submitExport(bool asUtf8);
     int saveDocument(bool replaceFiles, ListChange change);
     void applyStartup(const StartupOutcome& outcome);
     void setError(const QString& error);
