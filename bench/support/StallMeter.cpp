@@ -1,5 +1,6 @@
 #include "StallMeter.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -23,6 +24,7 @@ void StallMeter::start()
 {
     m_longest = 0;
     m_longestCpu = 0;
+    m_longestBusy = 0;
     m_clock.start();
     m_last = 0;
     m_lastCpu = threadCpuNs();
@@ -43,6 +45,7 @@ void StallMeter::tick()
         m_longest = now - m_last;
         m_longestCpu = cpu - m_lastCpu;
     }
+    m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
     m_last = now;
     m_lastCpu = cpu;
 }

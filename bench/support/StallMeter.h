@@ -5,7 +5,8 @@
 
 // The largest interval between consecutive ticks of a 1 ms timer on the GUI thread, and how much
 // of it the GUI thread itself spent computing. On a loaded machine a long gap with little CPU
-// is the scheduler's doing (the thread was waiting for a core), not work of the window.
+// is the scheduler's doing (the thread was waiting for a core), not work of the window; the
+// largest CPU time between two ticks (the longest busy stretch) does not depend on the load.
 class StallMeter {
 public:
     StallMeter();
@@ -13,6 +14,7 @@ public:
     void stop();
     double longestMs() const { return double(m_longest) / 1e6; }
     double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
+    double longestBusyMs() const { return double(m_longestBusy) / 1e6; }
 
 private:
     void tick();
@@ -23,4 +25,5 @@ private:
     qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
     qint64 m_longestCpu = 0;
+    qint64 m_longestBusy = 0;
 };

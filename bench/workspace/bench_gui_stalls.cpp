@@ -4,7 +4,8 @@
 // addition of a 1 MiB private file, and a backup export written to a file. A stall is the largest
 // gap between the ticks of a 1 ms timer on the GUI thread, from the action until 50 ms after the
 // workspace shows its outcome; "its_gui_cpu_ms" is how much of that gap the GUI thread itself
-// computed (a long gap with little CPU is the scheduler's doing on a loaded machine). The target
+// computed (a long gap with little CPU is the scheduler's doing on a loaded machine), and
+// "longest_gui_busy_ms" the most CPU time the GUI thread spent between two ticks. The target
 // is a stall under 16 ms (one frame at 60 Hz). "Idle" measures the same with nothing running:
 // the floor of the machine and the window's own drawing; two more measure the screen changes
 // that the import and the save make besides their work.
@@ -40,6 +41,7 @@ public:
     void add(const StallMeter& meter)
     {
         m_stalls.push_back(meter.longestMs());
+        m_busy.push_back(meter.longestBusyMs());
         if (meter.longestMs() >= m_longest) {
             m_longest = meter.longestMs();
             m_longestCpu = meter.longestCpuMs();
@@ -50,13 +52,17 @@ public:
         if (m_stalls.empty())
             return;
         std::sort(m_stalls.begin(), m_stalls.end());
+        std::sort(m_busy.begin(), m_busy.end());
         state.counters["longest_gui_stall_ms"] = m_longest;
         state.counters["its_gui_cpu_ms"] = m_longestCpu;
         state.counters["median_stall_ms"] = m_stalls[m_stalls.size() / 2];
+        state.counters["longest_gui_busy_ms"] = m_busy.back();
+        state.counters["median_busy_ms"] = m_busy[m_busy.size() / 2];
     }
 
 private:
     std::vector<double> m_stalls;
+    std::vector<double> m_busy;
     double m_longest = 0;
     double m_longestCpu = 0;
 };
@@ -170,6 +176,12 @@ void BM_ImportCsv(benchmark::State& state)
     }
     ui::WorkspaceViewModel* vm = workspace.viewModel();
     ui::MessageDialog* dialog = vm->dialog();
+    // The dialog's first showing builds its view once per workspace, whatever the vault holds
+    // (BM_DialogShownAndClosed measures it): done before, so every import is measured alike.
+    vm->alert(QStringLiteral("Préparation"));
+    QTest::qWait(100);
+    dialog->close(true);
+    QTest::qWait(100);
     StallMeter meter;
     StallRecord record;
     for (auto _ : state) {
