@@ -8,23 +8,21 @@
 #include "CommandBridge.h"
 #include "FilesPanel.h"
 #include "PrivateFileRecord.h"
+#include "StallMeter.h"
 #include "TemporaryHome.h"
 #include "WorkspaceViewModel.h"
+#include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 using namespace clavora;
@@ -41,63 +39,6 @@ QByteArray patternBytes(qint64 size, int seed)
         bytes[i] = char((i * 131 + seed + i / 256) & 0xFF);
     return bytes;
 }
-
-// CPU time of the calling thread, in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The largest interval between consecutive ticks of a 1 ms timer on the GUI thread, and how much
-// of it the GUI thread itself spent computing. On a loaded machine a long gap with little CPU
-// is the scheduler's doing (the thread was waiting for a core), not work of the window.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_longestCpu = 0;
-        m_clock.start();
-        m_last = 0;
-        m_lastCpu = threadCpuNs();
-        m_timer.start();
-    }
-    void stop()
-    {
-        m_timer.stop();
-        tick();
-    }
-    double longestMs() const { return double(m_longest) / 1e6; }
-    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        if (now - m_last > m_longest) {
-            m_longest = now - m_last;
-            m_longestCpu = cpu - m_lastCpu;
-        }
-        m_last = now;
-        m_lastCpu = cpu;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    qint64 m_longest = 0;
-    qint64 m_longestCpu = 0;
-};
 
 bool storeFiles(engine::VaultController& vault, Json files)
 {
@@ -147,29 +88,13 @@ void BM_AddOneMebibyteFile(benchmark::State& state)
     }
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    // A spinning square keeps the window drawing a frame whenever the loop is free.
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Window
-        import Clavora
-        Window {
-            width: 1100; height: 820
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent }
-            Rectangle {
-                width: 20; height: 20; color: "red"
-                RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }
-            }
-        })",
-                      QUrl(QStringLiteral("qrc:/bench_files.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    QString error;
+    std::unique_ptr<QQuickWindow> window = showWorkspaceWindow(engine, &error);
     if (!window) {
-        state.SkipWithError(qPrintable(component.errorString()));
+        state.SkipWithError(qPrintable(error));
         return;
     }
-    window->show();
-    auto* workspace = window->findChild<QQuickItem*>(QStringLiteral("workspace"));
+    QQuickItem* workspace = workspaceIn(*window);
     auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
     auto* panel = workspace->property("filesPanel").value<ui::FilesPanel*>();
     vm->selectTab(ui::WorkspaceViewModel::Tab::Files);

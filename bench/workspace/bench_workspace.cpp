@@ -8,6 +8,7 @@
 #include "EntryListModel.h"
 #include "EntryRecord.h"
 #include "EntrySearchIndex.h"
+#include "LargeWorkspace.h"
 #include "TemporaryHome.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
@@ -26,32 +27,9 @@ using engine::Json;
 
 namespace {
 
-constexpr int kEntries = 100000;
-
-const char* const kSites[] = {"GitHub",   "Banque Populaire", "Amazon",    "Netflix",
-                              "Impôts",   "Société Générale", "Wikipédia", "LinkedIn",
-                              "Courriel", "Free Mobile",      "Steam",     "La Poste"};
-
-std::shared_ptr<const Json> largeEntries()
-{
-    Json entries = Json::array();
-    for (int i = 0; i < kEntries; ++i) {
-        const std::string n = std::to_string(i);
-        entries.push_back({{"id", "00000000-0000-4000-8000-" + std::string(12 - n.size(), '0') + n},
-                           {"site", std::string(kSites[i % 12]) + " " + n},
-                           {"username", "utilisateur." + n + "@exemple.fr"},
-                           {"password", "Mot-de-passe-" + std::to_string(i % 70000)},
-                           {"notes", i % 10 == 0 ? "Une note, avec des accents: éàü." : ""},
-                           {"createdAt", 1700000000000LL + i},
-                           {"updatedAt", 1700000000000LL + i}});
-    }
-    return std::make_shared<const Json>(std::move(entries));
-}
-
 const std::shared_ptr<const Json>& sharedEntries()
 {
-    static const std::shared_ptr<const Json> entries = largeEntries();
-    return entries;
+    return largeEntries();
 }
 
 // Resident memory of the process, in bytes (Linux).

@@ -1,5 +1,6 @@
 #include "AppServices.h"
 
+#include "PreparedEntries.h"
 #include "vault/SecurityCode.h"
 
 #include <QJSEngine>
@@ -16,6 +17,9 @@ AppServices::AppServices(engine::VaultController* vault, host::InvokeHost invoke
     : QObject(parent), m_vault(vault), m_invokeHost(std::move(invokeHost))
 {
     g_instance = this;
+    // From the first unlock on, the entry list is prepared beside each list on the worker.
+    if (vault)
+        prepareEntriesOnWorker(*vault);
 }
 
 AppServices::~AppServices()

@@ -50,6 +50,20 @@ std::shared_ptr<const SecretList> secretCopies(const QStringList& texts)
     return copies;
 }
 
+// Runs the deriver, when there is one, over a list on the worker. A deriver that fails leaves
+// the screens to derive the list themselves.
+std::shared_ptr<const DerivedView> derive(const EntriesDeriver& deriver, const Json& entries)
+{
+    if (!deriver)
+        return nullptr;
+    try {
+        return deriver(entries);
+    } catch (const std::exception& e) {
+        qCWarning(lcVault) << "Préparation de la liste impossible:" << e.what();
+        return nullptr;
+    }
+}
+
 // Runs `use` with the texts in clear for the engine functions that take a list, and wipes them.
 template <typename Use> auto withTexts(const SecretList& secrets, Use use)
 {
@@ -60,6 +74,23 @@ template <typename Use> auto withTexts(const SecretList& secrets, Use use)
     for (QString& text : texts)
         wipe(text);
     return result;
+}
+} // namespace
+
+// A created or unlocked vault, with what the screens derive from its entries.
+struct OpenedVault {
+    std::shared_ptr<VaultSession> session;
+    std::shared_ptr<const DerivedView> entriesView;
+};
+
+namespace {
+Result<OpenedVault> opened(Result<std::shared_ptr<VaultSession>> session,
+                           const EntriesDeriver& deriver)
+{
+    if (!session)
+        return session.error();
+    auto entriesView = derive(deriver, *session.value()->document.passwords);
+    return OpenedVault{std::move(session.value()), std::move(entriesView)};
 }
 } // namespace
 
@@ -183,12 +214,16 @@ void VaultController::onSetup(const QString& password, const QStringList& questi
     m_accessOperationRunning = true;
     RedundantStore* store = m_store.get();
     submit(
-        [store, password = secretCopy(password), questions, answers = secretCopies(answers)] {
-            return withTexts(*answers, [&](const QStringList& clear) {
-                return createVault(*store, password->view(), questions, clear);
-            });
+        [store, password = secretCopy(password), questions, answers = secretCopies(answers),
+         deriver = m_entriesDeriver] {
+            return opened(withTexts(*answers,
+                                    [&](const QStringList& clear) {
+                                        return createVault(*store, password->view(), questions,
+                                                           clear);
+                                    }),
+                          deriver);
         },
-        [this, questions](Result<std::shared_ptr<VaultSession>> created) {
+        [this, questions](Result<OpenedVault> created) {
             m_accessOperationRunning = false;
             if (!created) {
                 qCWarning(lcVault) << "Création du coffre impossible:" << created.error().message;
@@ -209,8 +244,10 @@ void VaultController::onLogin(const QString& password)
     m_accessOperationRunning = true;
     RedundantStore* store = m_store.get();
     submit(
-        [store, password = secretCopy(password)] { return unlockVault(*store, password->view()); },
-        [this](Result<std::shared_ptr<VaultSession>> unlocked) {
+        [store, password = secretCopy(password), deriver = m_entriesDeriver] {
+            return opened(unlockVault(*store, password->view()), deriver);
+        },
+        [this](Result<OpenedVault> unlocked) {
             m_accessOperationRunning = false;
             if (!unlocked) {
                 qCWarning(lcVault) << "Déverrouillage impossible:" << unlocked.error().message;
@@ -273,7 +310,7 @@ void VaultController::onLock()
     const bool wasUnlocked = m_unlocked;
     m_session.reset();
     m_unlocked = false;
-    setDocument(VaultDocument(), true, true);
+    setDocument(VaultDocument(), nullptr, true, true);
     if (wasUnlocked)
         emit unlockedChanged();
 }
@@ -322,17 +359,36 @@ int VaultController::onSaveFiles(const QVariantList& files)
     return saveFiles(listFromVariant(files, &fileFromVariant));
 }
 
+namespace {
+ListChange replacedBy(Json list)
+{
+    return [shared = shareWiped(std::move(list))](const std::shared_ptr<const Json>&) {
+        return shared;
+    };
+}
+} // namespace
+
 int VaultController::saveEntries(Json entries)
 {
-    return saveDocument(false, std::move(entries));
+    return saveDocument(false, replacedBy(std::move(entries)));
 }
 
 int VaultController::saveFiles(Json files)
 {
-    return saveDocument(true, std::move(files));
+    return saveDocument(true, replacedBy(std::move(files)));
 }
 
-int VaultController::saveDocument(bool replaceFiles, Json list)
+int VaultController::changeEntries(ListChange change)
+{
+    return saveDocument(false, std::move(change));
+}
+
+int VaultController::changeFiles(ListChange change)
+{
+    return saveDocument(true, std::move(change));
+}
+
+int VaultController::saveDocument(bool replaceFiles, ListChange change)
 {
     const int requestId = m_nextRequestId++;
     if (!m_session) {
@@ -342,27 +398,39 @@ int VaultController::saveDocument(bool replaceFiles, Json list)
         return requestId;
     }
     RedundantStore* store = m_store.get();
-    auto shared = shareWiped(std::move(list));
+    struct Saved {
+        VaultDocument document;
+        std::shared_ptr<const DerivedView> entriesView;
+    };
     submit(
-        [store, session = m_session, replaceFiles, shared, keyGeneration = &m_keyGeneration,
-         generation = m_keyGeneration.load()]() -> std::optional<VaultDocument> {
+        [store, session = m_session, replaceFiles, change = std::move(change),
+         deriver = replaceFiles ? EntriesDeriver() : m_entriesDeriver,
+         keyGeneration = &m_keyGeneration,
+         generation = m_keyGeneration.load()]() -> std::optional<Saved> {
             if (keyGeneration->load() != generation) {
                 qCWarning(lcVault) << "Enregistrement annulé: la clé a changé depuis la demande.";
                 return std::nullopt;
             }
             // Built from the worker's latest document, so that queued saves never undo each other.
             VaultDocument next = session->document;
-            (replaceFiles ? next.files : next.passwords) = shared;
+            auto& list = replaceFiles ? next.files : next.passwords;
+            list = change(list);
+            if (!list || !list->is_array()) {
+                qCWarning(lcVault)
+                    << "Enregistrement impossible: la nouvelle liste n'en est pas une";
+                return std::nullopt;
+            }
             if (auto persisted = persistDocument(*store, *session, next); !persisted) {
                 qCWarning(lcVault) << "Enregistrement impossible:" << persisted.error().message;
                 return std::nullopt;
             }
-            return next;
+            return Saved{next, derive(deriver, *next.passwords)};
         },
-        [this, requestId, session = m_session, replaceFiles](std::optional<VaultDocument> saved) {
+        [this, requestId, session = m_session, replaceFiles](std::optional<Saved> saved) {
             // A save that ends after a lock must not bring the document back.
             if (saved && session == m_session)
-                setDocument(std::move(*saved), !replaceFiles, replaceFiles);
+                setDocument(std::move(saved->document), std::move(saved->entriesView),
+                            !replaceFiles, replaceFiles);
             emit operationFinished(requestId, saved.has_value());
         });
     return requestId;
@@ -440,14 +508,24 @@ int VaultController::onChangePin(const QString& oldCode, const QString& newCode)
 
 int VaultController::exportBackup()
 {
+    return submitExport(false);
+}
+
+int VaultController::exportBackupUtf8()
+{
+    return submitExport(true);
+}
+
+int VaultController::submitExport(bool asUtf8)
+{
     const QDateTime now = m_clock();
-    return submitRequest([now](RedundantStore& store) {
+    return submitRequest([now, asUtf8](RedundantStore& store) {
         auto text = engine::exportBackup(store, now);
         if (!text) {
             qCWarning(lcVault) << "Export impossible:" << text.error().message;
             return QVariant();
         }
-        return QVariant(text.value());
+        return asUtf8 ? QVariant(text.value().toUtf8()) : QVariant(text.value());
     });
 }
 
@@ -456,26 +534,33 @@ QString VaultController::backupFileName() const
     return engine::backupFileName(m_clock());
 }
 
-void VaultController::enterSession(std::shared_ptr<VaultSession> session)
+void VaultController::enterSession(OpenedVault opened)
 {
-    m_session = std::move(session);
+    m_session = std::move(opened.session);
     // The worker owns the session from now on; the screens get their own copy of the document.
-    setDocument(m_session->document, true, true);
+    setDocument(m_session->document, std::move(opened.entriesView), true, true);
     if (!m_unlocked) {
         m_unlocked = true;
         emit unlockedChanged();
     }
 }
 
-void VaultController::setDocument(VaultDocument document, bool notifyEntries, bool notifyFiles)
+void VaultController::setDocument(VaultDocument document,
+                                  std::shared_ptr<const DerivedView> entriesView,
+                                  bool notifyEntries, bool notifyFiles)
 {
     const bool entriesDiffer = notifyEntries && document.passwords != m_document.passwords;
     const bool filesDiffer = notifyFiles && document.files != m_document.files;
-    m_document = std::move(document);
+    VaultDocument previous = std::exchange(m_document, std::move(document));
+    if (notifyEntries)
+        m_entriesView = std::move(entriesView);
     if (entriesDiffer)
         emit entriesChanged();
     if (filesDiffer)
         emit filesChanged();
+    // The screens have let go of the previous lists by now. Whoever holds them last wipes and
+    // frees a vault's worth of records: let that be the worker, not the window.
+    m_worker.start([previous = std::move(previous)]() mutable { previous = VaultDocument(); });
 }
 
 void VaultController::setError(const QString& error)

@@ -17,6 +17,19 @@ namespace clavora::engine {
 class RedundantStore;
 struct VaultSession;
 struct StartupOutcome;
+struct OpenedVault;
+
+// What the screens derive from a list of entries (rows to search, figures). Built on the worker
+// beside each new list, so that the GUI thread only takes it over.
+struct DerivedView {
+    virtual ~DerivedView() = default;
+};
+using EntriesDeriver = std::function<std::shared_ptr<const DerivedView>(const Json& entries)>;
+
+// A save's new list, made on the worker from the list the worker holds then (the latest one,
+// queued saves included), so that the GUI thread never copies a vault-sized list.
+using ListChange =
+    std::function<std::shared_ptr<const Json>(const std::shared_ptr<const Json>& current)>;
 
 // The one owner of the vault's state for the whole run, and the operations through which the
 // screens act on it. Every operation that derives a key, seals, opens or writes runs on one
@@ -55,6 +68,12 @@ public:
     QVariantList entries() const;
     QVariantList files() const;
     const VaultDocument& document() const { return m_document; }
+    // What the deriver made of document().passwords; null when there is no deriver or it failed.
+    const std::shared_ptr<const DerivedView>& entriesView() const { return m_entriesView; }
+    // Called on the worker, for every list of entries from the next operation on; it must only
+    // read the list. Installed once by the screens, before or after start().
+    void setEntriesDeriver(EntriesDeriver deriver) { m_entriesDeriver = std::move(deriver); }
+    bool hasEntriesDeriver() const { return bool(m_entriesDeriver); }
 
     // Access screen. Started, not awaited: the outcome shows in the properties. A second
     // creation, unlock or recovery submitted while one runs is ignored.
@@ -80,6 +99,7 @@ public:
                            const QStringList& recoveryAnswers = {});             // {ok, message}
     Q_INVOKABLE int onChangePin(const QString& oldCode, const QString& newCode); // {ok, message}
     Q_INVOKABLE int exportBackup();                                              // backup text
+    int exportBackupUtf8(); // the same text as UTF-8 bytes, encoded on the worker
     Q_INVOKABLE QString backupFileName() const;
     // The stored questions whose answers onChangeMasterPassword takes (none, or two), read
     // from the stores now: a list of texts.
@@ -88,6 +108,10 @@ public:
     // The same saves for C++ callers that already hold JSON records.
     int saveEntries(Json entries);
     int saveFiles(Json files);
+    // Saves whose new list `change` makes on the worker; the change is not called when the save
+    // is voided (a lock or a key change asked for after it).
+    int changeEntries(ListChange change);
+    int changeFiles(ListChange change);
 
 signals:
     void isSetupChanged();
@@ -104,13 +128,16 @@ signals:
 private:
     template <typename Job, typename Apply> void submit(Job job, Apply apply);
     int submitRequest(std::function<QVariant(RedundantStore&)> job);
-    int saveDocument(bool replaceFiles, Json list);
+    int submitExport(bool asUtf8);
+    int saveDocument(bool replaceFiles, ListChange change);
     void applyStartup(const StartupOutcome& outcome);
     void setError(const QString& error);
     void setRecoveryQuestions(const QStringList& questions);
     void setIsSetup(bool isSetup);
-    void setDocument(VaultDocument document, bool notifyEntries, bool notifyFiles);
-    void enterSession(std::shared_ptr<VaultSession> session);
+    // `entriesView` belongs to the document's entries; with notifyEntries false it is ignored.
+    void setDocument(VaultDocument document, std::shared_ptr<const DerivedView> entriesView,
+                     bool notifyEntries, bool notifyFiles);
+    void enterSession(OpenedVault opened);
     void healStores();
     // Called when an operation that changes the key (import, master-password change, lock) is
     // asked for: every save asked for before it and not yet started writes nothing.
@@ -120,6 +147,8 @@ private:
     Clock m_clock;
     std::shared_ptr<VaultSession> m_session;
     VaultDocument m_document;
+    std::shared_ptr<const DerivedView> m_entriesView;
+    EntriesDeriver m_entriesDeriver;
     bool m_unlocked = false;
     bool m_isSetup = true;
     QString m_error;

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 namespace clavora::ui {
 
@@ -88,15 +90,23 @@ void Downloads::answer(int requestId, const QUrl& file)
         return;
     }
     const QString path = file.toLocalFile();
-    // Written whole or not at all: the previous file stays if anything fails.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
-        qCWarning(lcDownloads) << "Téléchargement non enregistré:" << out.errorString();
-        emit writeFailed(requestId);
-        emit notSaved(requestId);
-        return;
-    }
-    emit saved(requestId, path);
+    // Written off the GUI thread (a backup is tens of megabytes), whole or not at all: the
+    // previous file stays if anything fails.
+    QtConcurrent::run([path, content]() -> std::optional<QString> {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() ||
+            !out.commit())
+            return out.errorString();
+        return std::nullopt;
+    }).then(this, [this, requestId, path](const std::optional<QString>& error) {
+        if (error) {
+            qCWarning(lcDownloads) << "Téléchargement non enregistré:" << *error;
+            emit writeFailed(requestId);
+            emit notSaved(requestId);
+            return;
+        }
+        emit saved(requestId, path);
+    });
 }
 
 } // namespace clavora::ui

@@ -1,5 +1,7 @@
 #include "EntryListModel.h"
 
+#include "text/SharedJson.h"
+
 #include <QAbstractItemModel>
 #include <algorithm>
 
@@ -9,6 +11,7 @@ using engine::Json;
 
 namespace {
 const std::shared_ptr<const Json> kNoEntries = std::make_shared<const Json>(Json::array());
+const std::shared_ptr<const PreparedEntries> kNothingPrepared = PreparedEntries::of(Json::array());
 
 std::string toUtf8(const QString& text)
 {
@@ -17,7 +20,8 @@ std::string toUtf8(const QString& text)
 }
 } // namespace
 
-EntryListModel::EntryListModel(QObject* parent) : QAbstractListModel(parent), m_entries(kNoEntries)
+EntryListModel::EntryListModel(QObject* parent)
+    : QAbstractListModel(parent), m_entries(kNoEntries), m_prepared(kNothingPrepared)
 {}
 
 std::string_view EntryListModel::idOf(const Json& entry)
@@ -107,26 +111,35 @@ QHash<int, QByteArray> EntryListModel::roleNames() const
             {InitialRole, "initial"}, {SelectedRole, "selected"}, {CopiedRole, "copied"}};
 }
 
-void EntryListModel::setEntries(std::shared_ptr<const Json> entries)
+void EntryListModel::setEntries(std::shared_ptr<const Json> entries,
+                                std::shared_ptr<const PreparedEntries> prepared)
 {
-    if (!entries || !entries->is_array())
+    if (!entries || !entries->is_array()) {
         entries = kNoEntries;
+        prepared = kNothingPrepared;
+    }
     if (entries == m_entries)
         return;
+    if (!prepared)
+        prepared = PreparedEntries::of(*entries);
     const int previousTotal = total();
     const int previousCount = count();
-    const std::shared_ptr<const Json> previous = m_entries;
+    const std::shared_ptr<const PreparedEntries> previous = std::move(m_prepared);
     const std::vector<int> previousRows = m_rows;
 
-    m_index.rebuild(*entries);
-    std::vector<int> rows = m_index.filter(m_needle);
+    m_prepared = std::move(prepared);
+    std::vector<int> rows = m_prepared->index.filter(m_needle);
 
     // Rows whose id stays at the same place at the start and at the end of the list are kept,
-    // so that views keep their place after one entry was added, changed or deleted.
+    // so that views keep their place after one entry was added, changed or deleted. Ids are
+    // compared by their hashes: two ids taken for one by a collision keep a row that is then
+    // refreshed like every kept row, so nothing shows wrong.
     const std::size_t oldCount = previousRows.size();
     const std::size_t newCount = rows.size();
-    auto oldId = [&](std::size_t row) { return idOf((*previous)[std::size_t(previousRows[row])]); };
-    auto newId = [&](std::size_t row) { return idOf((*entries)[std::size_t(rows[row])]); };
+    auto oldId = [&](std::size_t row) {
+        return previous->idHashes[std::size_t(previousRows[row])];
+    };
+    auto newId = [&](std::size_t row) { return m_prepared->idHashes[std::size_t(rows[row])]; };
     std::size_t prefix = 0;
     while (prefix < std::min(oldCount, newCount) && oldId(prefix) == newId(prefix))
         ++prefix;
@@ -176,7 +189,7 @@ void EntryListModel::setSearch(const QString& search)
     if (needle != m_needle) {
         m_needle = needle;
         const int previousCount = count();
-        std::vector<int> rows = m_index.filter(m_needle);
+        std::vector<int> rows = m_prepared->index.filter(m_needle);
         beginResetModel();
         m_rows = std::move(rows);
         recountTickedRows();
@@ -288,14 +301,17 @@ void EntryListModel::deselect(const QString& id)
         toggleSelect(id);
 }
 
-Json EntryListModel::entriesWithoutSelected() const
+engine::ListChange EntryListModel::removalOfSelected() const
 {
-    Json kept = Json::array();
-    for (std::size_t entry = 0; entry < m_ticked.size(); ++entry) {
-        if (!m_ticked[entry])
-            kept.push_back((*m_entries)[entry]);
-    }
-    return kept;
+    return [selection = std::make_shared<const IdSet>(m_selection)](
+               const std::shared_ptr<const Json>& entries) {
+        Json kept = Json::array();
+        for (const Json& entry : *entries) {
+            if (selection->find(idOf(entry)) == selection->end())
+                kept.push_back(entry);
+        }
+        return engine::shareWiped(std::move(kept));
+    };
 }
 
 void EntryListModel::setCopiedId(const QString& id)
@@ -325,7 +341,7 @@ void EntryListModel::clearCopiedId()
 
 std::size_t EntryListModel::memoryUse() const
 {
-    return m_index.memoryUse() + m_rows.capacity() * sizeof(int) + m_ticked.capacity();
+    return m_prepared->index.memoryUse() + m_rows.capacity() * sizeof(int) + m_ticked.capacity();
 }
 
 } // namespace clavora::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntrySearchIndex.h"
+#include "PreparedEntries.h"
 #include "text/Json.h"
 
 #include <QAbstractListModel>
@@ -47,8 +48,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The engine's current list. The rows follow at once; rows whose id stays in place keep
-    // their place in views.
-    void setEntries(std::shared_ptr<const engine::Json> entries);
+    // their place in views. `prepared` is what was made of this very list beforehand; without
+    // it the index is built here.
+    void setEntries(std::shared_ptr<const engine::Json> entries,
+                    std::shared_ptr<const PreparedEntries> prepared = nullptr);
     const std::shared_ptr<const engine::Json>& entries() const { return m_entries; }
     // The entry shown in `row`, or null.
     const engine::Json* entryAt(int row) const;
@@ -61,6 +64,8 @@ public:
 
     int count() const { return int(m_rows.size()); }
     int total() const;
+    // The number of distinct passwords among all entries.
+    std::size_t uniquePasswords() const { return m_prepared->uniquePasswords; }
 
     // Selection.
     Q_INVOKABLE void toggleSelect(const QString& id);
@@ -71,8 +76,9 @@ public:
     Q_INVOKABLE QStringList selectedIds() const;
     void clearSelection();
     void deselect(const QString& id);
-    // The entries whose id is not ticked, in stored order.
-    engine::Json entriesWithoutSelected() const;
+    // The change that keeps, of the list it is given, the entries whose id is not ticked now,
+    // in stored order (for a save built on the engine's worker).
+    engine::ListChange removalOfSelected() const;
 
     QString copiedId() const { return m_copiedId; }
     void setCopiedId(const QString& id);
@@ -108,7 +114,7 @@ private:
     void notifyRows(std::string_view id, const QList<int>& roles);
 
     std::shared_ptr<const engine::Json> m_entries;
-    EntrySearchIndex m_index;
+    std::shared_ptr<const PreparedEntries> m_prepared;
     QString m_search;
     QString m_needle;
     std::vector<int> m_rows;            // entry positions of the rows

@@ -6,6 +6,7 @@
 #include "SecretClipboard.h"
 #include "TextFileReader.h"
 #include "crypto/Uuid.h"
+#include "text/SharedJson.h"
 #include "vault/SecretText.h"
 
 #include <QDateTime>
@@ -76,6 +77,7 @@ void WorkspaceViewModel::setVault(engine::VaultController* vault)
     m_vault = vault;
     m_pending.clear();
     if (vault) {
+        prepareEntriesOnWorker(*vault);
         connect(vault, &engine::VaultController::entriesChanged, this,
                 &WorkspaceViewModel::loadEntries);
         connect(vault, &engine::VaultController::filesChanged, this,
@@ -97,10 +99,14 @@ void WorkspaceViewModel::setScheduler(Scheduler* scheduler)
 
 void WorkspaceViewModel::loadEntries()
 {
-    auto entries = m_vault ? m_vault->document().passwords : nullptr;
-    m_entries->setEntries(entries);
-    const int unique = entries ? int(countUniquePasswords(*entries)) : 0;
-    const int percentage = ui::uniquePercentage(std::size_t(entryCount()), std::size_t(unique));
+    if (m_vault)
+        m_entries->setEntries(
+            m_vault->document().passwords,
+            std::dynamic_pointer_cast<const PreparedEntries>(m_vault->entriesView()));
+    else
+        m_entries->setEntries(nullptr);
+    const int percentage =
+        ui::uniquePercentage(std::size_t(entryCount()), m_entries->uniquePasswords());
     if (percentage != m_uniquePercentage) {
         m_uniquePercentage = percentage;
         emit countsChanged();
@@ -133,28 +139,29 @@ void WorkspaceViewModel::onOperationFinished(int requestId, const QVariant& resu
     done(result);
 }
 
-void WorkspaceViewModel::saveEntries(Json entries, Done done)
+void WorkspaceViewModel::awaitSave(int requestId, Done done)
 {
-    if (!m_vault) {
-        done(false);
-        return;
-    }
-    awaitRequest(m_vault->saveEntries(std::move(entries)),
-                 [done = std::move(done)](const QVariant& result) {
-                     done(result.typeId() == QMetaType::Bool && result.toBool());
-                 });
+    awaitRequest(requestId, [done = std::move(done)](const QVariant& result) {
+        done(result.typeId() == QMetaType::Bool && result.toBool());
+    });
 }
 
-void WorkspaceViewModel::saveFiles(Json files, Done done)
+void WorkspaceViewModel::changeEntries(engine::ListChange change, Done done)
 {
     if (!m_vault) {
         done(false);
         return;
     }
-    awaitRequest(m_vault->saveFiles(std::move(files)),
-                 [done = std::move(done)](const QVariant& result) {
-                     done(result.typeId() == QMetaType::Bool && result.toBool());
-                 });
+    awaitSave(m_vault->changeEntries(std::move(change)), std::move(done));
+}
+
+void WorkspaceViewModel::changeFiles(engine::ListChange change, Done done)
+{
+    if (!m_vault) {
+        done(false);
+        return;
+    }
+    awaitSave(m_vault->changeFiles(std::move(change)), std::move(done));
 }
 
 // ---- Dialog and save status --------------------------------------------------------------
@@ -245,12 +252,13 @@ void WorkspaceViewModel::exportBackup()
 {
     if (!m_vault)
         return;
-    awaitRequest(m_vault->exportBackup(), [this](const QVariant& text) {
+    // Encoded on the worker: a vault's backup is tens of megabytes of text.
+    awaitRequest(m_vault->exportBackupUtf8(), [this](const QVariant& bytes) {
         // A backup that cannot be produced is simply not offered.
-        if (text.typeId() != QMetaType::QString || !m_vault)
+        if (bytes.typeId() != QMetaType::QByteArray || !m_vault)
             return;
         m_backupDownload = Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
-                                                        text.toString().toUtf8());
+                                                        bytes.toByteArray());
     });
 }
 
@@ -331,7 +339,7 @@ void WorkspaceViewModel::deleteSelected()
         if (!confirmed)
             return;
         // Ticked entries that the search hides go too.
-        saveEntries(m_entries->entriesWithoutSelected(), [this](bool ok) {
+        changeEntries(m_entries->removalOfSelected(), [this](bool ok) {
             m_entries->clearSelection();
             reportSaveOutcome(ok);
         });
@@ -344,12 +352,15 @@ void WorkspaceViewModel::deleteEntry(const QString& id)
         if (!confirmed)
             return;
         const std::string key = toUtf8(id);
-        Json kept = Json::array();
-        for (const Json& entry : *m_entries->entries()) {
-            if (EntryListModel::idOf(entry) != key)
-                kept.push_back(entry);
-        }
-        saveEntries(std::move(kept), [this, id, key](bool ok) {
+        auto removal = [key](const std::shared_ptr<const Json>& entries) {
+            Json kept = Json::array();
+            for (const Json& entry : *entries) {
+                if (EntryListModel::idOf(entry) != key)
+                    kept.push_back(entry);
+            }
+            return engine::shareWiped(std::move(kept));
+        };
+        changeEntries(std::move(removal), [this, id, key](bool ok) {
             // The editor closes whatever the outcome, when it is open on that entry.
             if (m_editing && EntryListModel::idOf(*m_editing) == key)
                 closeEditor();
@@ -398,21 +409,31 @@ void WorkspaceViewModel::submitEditor()
     if (m_editor->check() != EntryEditor::Submission::Ready)
         return;
 
-    const Json record =
-        buildEntryRecord(editingEntry(), m_editor->form(), m_clock(), engine::newUuidV4());
-    Json list = Json::array();
+    // The record holds the password: shared so that it is wiped when the save lets it go.
+    const auto record = engine::shareWiped(
+        buildEntryRecord(editingEntry(), m_editor->form(), m_clock(), engine::newUuidV4()));
+    // The new list is made on the engine's worker: copying 100,000 entries here would freeze
+    // the window.
+    engine::ListChange change;
     if (m_newEntry) {
-        list = *m_entries->entries();
-        list.push_back(record);
+        change = [record](const std::shared_ptr<const Json>& entries) {
+            Json list = *entries;
+            list.push_back(*record);
+            return engine::shareWiped(std::move(list));
+        };
     } else {
-        const Json editedId = idValue(*m_editing);
-        for (const Json& entry : *m_entries->entries())
-            list.push_back(idValue(entry) == editedId ? record : entry);
+        change = [record,
+                  editedId = idValue(*m_editing)](const std::shared_ptr<const Json>& entries) {
+            Json list = Json::array();
+            for (const Json& entry : *entries)
+                list.push_back(idValue(entry) == editedId ? *record : entry);
+            return engine::shareWiped(std::move(list));
+        };
     }
 
     m_editorSaving = true;
     const quint64 session = m_editorSession;
-    saveEntries(std::move(list), [this, session](bool ok) {
+    changeEntries(std::move(change), [this, session](bool ok) {
         m_editorSaving = false;
         reportSaveOutcome(ok);
         // On failure the editor stays open with everything that was typed.

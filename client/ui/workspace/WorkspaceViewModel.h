@@ -110,8 +110,9 @@ public:
     void alert(const QString& message, Done answered = {});
     void confirm(const QString& message, Done answered);
     Q_INVOKABLE void reportSaveOutcome(bool ok);
-    void saveEntries(engine::Json entries, Done done);
-    void saveFiles(engine::Json files, Done done);
+    // Saves whose new list `change` makes on the engine's worker from the engine's latest list.
+    void changeEntries(engine::ListChange change, Done done);
+    void changeFiles(engine::ListChange change, Done done);
     // The same dialogs for panels written in QML; `answered` is called with true or false.
     Q_INVOKABLE void showAlert(const QString& message, const QJSValue& answered = QJSValue());
     Q_INVOKABLE void askConfirmation(const QString& message, const QJSValue& answered);
@@ -129,6 +130,7 @@ signals:
 
 private:
     void awaitRequest(int requestId, std::function<void(const QVariant&)> done);
+    void awaitSave(int requestId, Done done);
     void onOperationFinished(int requestId, const QVariant& result);
     void loadEntries();
     void loadFiles();

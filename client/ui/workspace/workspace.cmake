@@ -28,6 +28,7 @@ set(CLAVORA_WORKSPACE_SOURCES
     ui/workspace/GeneratorViewModel.cpp ui/workspace/GeneratorViewModel.h
     ui/workspace/MessageDialog.cpp ui/workspace/MessageDialog.h
     ui/workspace/PasswordGenerator.cpp ui/workspace/PasswordGenerator.h
+    ui/workspace/PreparedEntries.cpp ui/workspace/PreparedEntries.h
     ui/workspace/SaveStatus.cpp ui/workspace/SaveStatus.h
     ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
     ui/workspace/SecretClipboard.cpp ui/workspace/SecretClipboard.h

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <new>
 
 using namespace clavora::engine;
@@ -535,6 +536,59 @@ private slots:
         QVERIFY(!f.controller->isSetup());
         QCOMPARE(f.controller->recoveryQuestions().size(), 2);
         QVERIFY(f.unlock());
+    }
+
+    // Saves given as changes make their new list on the worker from the list it holds then, so
+    // two queued ones both land; the deriver's view of each new list is built there too and
+    // comes with it. A change voided by a lock is never run.
+    void changesBuildOnTheWorkersLatestList()
+    {
+        struct CountedView : DerivedView {
+            std::size_t entries = 0;
+            bool onWorker = false;
+        };
+        VaultFixture f;
+        QVERIFY(f.createVault());
+        QThread* gui = QThread::currentThread();
+        f.controller->setEntriesDeriver([gui](const Json& entries) {
+            auto view = std::make_shared<CountedView>();
+            view->entries = entries.size();
+            view->onWorker = QThread::currentThread() != gui;
+            return view;
+        });
+        auto appending = [](const char* id) -> ListChange {
+            return [id](const std::shared_ptr<const Json>& current) {
+                Json next = *current;
+                next.push_back(Json{{"id", id}, {"password", "pw"}});
+                return std::make_shared<const Json>(std::move(next));
+            };
+        };
+        bool voidedRan = false;
+        StoreLock stores(coordinationDirectory() + u'/' + RedundantStore::lockFileName);
+        QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
+        const int first = f.controller->changeEntries(appending("a"));
+        const int second = f.controller->changeEntries(appending("b"));
+        stores.release();
+        QCOMPARE(f.await(first), QVariant(true));
+        QCOMPARE(f.await(second), QVariant(true));
+        QCOMPARE(toCompactJson(*f.controller->document().passwords),
+                 R"([{"id":"a","password":"pw"},{"id":"b","password":"pw"}])");
+        const auto view = std::dynamic_pointer_cast<const CountedView>(f.controller->entriesView());
+        QVERIFY(view);
+        QCOMPARE(view->entries, std::size_t(2));
+        QVERIFY(view->onWorker);
+
+        QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
+        (void)f.controller->changeEntries(appending("c"));
+        const int voided = f.controller->changeEntries([&](const std::shared_ptr<const Json>& c) {
+            voidedRan = true;
+            return c;
+        });
+        f.controller->onLock();
+        stores.release();
+        QCOMPARE(f.await(voided), QVariant(false));
+        QVERIFY(!voidedRan);
+        QVERIFY(!f.controller->entriesView());
     }
 
     // A save still waiting when the key changes would seal under the old key (or write the old

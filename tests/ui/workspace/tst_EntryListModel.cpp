@@ -149,7 +149,7 @@ private slots:
         QVERIFY(!model.data(model.index(0), EntryListModel::SelectedRole).toBool());
 
         // Ticked entries that the search hides are deleted by the bulk delete too.
-        const Json kept = model.entriesWithoutSelected();
+        const Json kept = *model.removalOfSelected()(model.entries());
         QCOMPARE(kept.size(), std::size_t(2));
         QCOMPARE(QString::fromStdString(kept.dump()).count("\"id\""), 2);
         QCOMPARE(EntryListModel::textOf(kept[0], "id"), "a");

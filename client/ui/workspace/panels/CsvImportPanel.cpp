@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "TextFileReader.h"
 #include "WorkspaceViewModel.h"
+#include "text/SharedJson.h"
 #include "vault/SecretText.h"
 #include "vault/VaultController.h"
 
@@ -132,44 +133,22 @@ void CsvImportPanel::mapped(std::shared_ptr<CsvEntries> entries)
 
 void CsvImportPanel::confirmed(const std::shared_ptr<CsvEntries>& entries)
 {
-    m_busy = true;
-    // The entries become JSON values off the GUI thread too.
-    auto* watcher = new QFutureWatcher<std::optional<Json>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        std::optional<Json> values = watcher->future().takeResult();
-        watcher->deleteLater();
-        if (!values) {
-            qCWarning(lcCsvImport) << "Mémoire insuffisante, rien n'est importé";
-            finish();
-            if (m_workspace) {
-                m_workspace->reportSaveOutcome(false);
-                m_workspace->alert(csvSaveFailedMessage());
-            }
-            return;
-        }
-        save(std::move(*values));
-    });
-    watcher->setFuture(QtConcurrent::run([entries]() -> std::optional<Json> {
-        try {
-            return entries->takeJson();
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
-        }
-    }));
-}
-
-void CsvImportPanel::save(Json entries)
-{
-    if (!m_workspace || !m_workspace->vault()) {
-        finish();
+    if (!m_workspace || !m_workspace->vault())
         return;
-    }
-    const qsizetype count = qsizetype(entries.size());
-    Json all = *m_workspace->vault()->document().passwords;
-    for (Json& entry : entries)
-        all.push_back(std::move(entry));
+    m_busy = true;
+    const qsizetype count = entries->size();
+    // The entries become JSON values, and the new list the current entries followed by them, on
+    // the engine's worker: the GUI thread never copies the vault's list. Running out of memory
+    // there fails the save.
+    auto appended = [entries](const std::shared_ptr<const Json>& current) {
+        Json all = *current;
+        Json added = entries->takeJson();
+        for (Json& entry : added)
+            all.push_back(std::move(entry));
+        return engine::shareWiped(std::move(all));
+    };
     QPointer<CsvImportPanel> self(this);
-    m_workspace->saveEntries(std::move(all), [self, count](bool ok) {
+    m_workspace->changeEntries(std::move(appended), [self, count](bool ok) {
         if (!self)
             return;
         self->finish();

@@ -43,7 +43,6 @@ signals:
 private:
     void mapped(std::shared_ptr<CsvEntries> entries);
     void confirmed(const std::shared_ptr<CsvEntries>& entries);
-    void save(engine::Json entries);
     void finish();
 
     QPointer<WorkspaceViewModel> m_workspace;

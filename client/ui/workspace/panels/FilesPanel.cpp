@@ -7,9 +7,7 @@
 #include "text/SharedJson.h"
 #include "vault/VaultController.h"
 
-#include <QFutureWatcher>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace clavora::ui {
 
@@ -179,30 +177,20 @@ void FilesPanel::saveNext()
         return;
     Change change = m_saves.dequeue();
     m_saving = true;
-    // The new list is built on a worker: copying a vault's worth of data URLs on the GUI thread
-    // would freeze the window for tens of milliseconds. The engine's list is immutable, so the
-    // worker may read it while the window goes on.
-    std::shared_ptr<const Json> files = m_workspace->vault()->document().files;
-    auto* watcher = new QFutureWatcher<Json>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        Json next = watcher->future().takeResult();
-        watcher->deleteLater();
-        if (!m_workspace) {
-            m_saving = false;
+    // The new list is built on the engine's worker from its latest list: copying a vault's worth
+    // of data URLs on the GUI thread would freeze the window for tens of milliseconds.
+    auto onWorker = [change = std::move(change)](const std::shared_ptr<const Json>& files) {
+        return engine::shareWiped(change(*files));
+    };
+    QPointer<FilesPanel> self(this);
+    m_workspace->changeFiles(std::move(onWorker), [self](bool ok) {
+        if (!self)
             return;
-        }
-        QPointer<FilesPanel> self(this);
-        m_workspace->saveFiles(std::move(next), [self](bool ok) {
-            if (!self)
-                return;
-            self->m_saving = false;
-            if (self->m_workspace)
-                self->m_workspace->reportSaveOutcome(ok);
-            self->saveNext();
-        });
+        self->m_saving = false;
+        if (self->m_workspace)
+            self->m_workspace->reportSaveOutcome(ok);
+        self->saveNext();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [files = std::move(files), change = std::move(change)] { return change(*files); }));
 }
 
 } // namespace clavora::ui
