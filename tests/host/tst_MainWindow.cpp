@@ -112,8 +112,8 @@ private slots:
 
         auto* dialogs = clavora::ui::FileDialogs::instance();
         QSignalSpy cancelled(dialogs, &clavora::ui::FileDialogs::dialogCancelled);
-        const int first = dialogs->openFile(QStringLiteral("Restaurer"),
-                                            {QStringLiteral("Sauvegarde (*.json)")});
+        const int first =
+            dialogs->openFile(QStringLiteral("Restaurer"), {QStringLiteral("Sauvegarde (*.json)")});
         QObject* dialog = nullptr;
         QTRY_VERIFY((dialog = window->findChild<QObject*>(QStringLiteral("systemFileDialog"))));
         QTRY_VERIFY(dialog->property("visible").toBool());
