@@ -23,6 +23,27 @@
 #include <chrono>
 #include <optional>
 
+namespace {
+
+// The program's window as main() sets it up: the controller and the services exist before the
+// page loads. Make the temporary home first.
+struct ProgramWindow {
+    explicit ProgramWindow(std::chrono::milliseconds startupBudget = std::chrono::milliseconds(20))
+        : vault(clavora::engine::RedundantStore::openDefault(bridge.invoker()))
+    {
+        vault.start(startupBudget);
+        window = clavora::host::createMainWindow(engine);
+    }
+
+    const clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};
+    clavora::engine::VaultController vault;
+    clavora::ui::AppServices services{&vault, bridge.invoker()};
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -31,14 +52,8 @@ private slots:
     {
         TemporaryHome home;
         clavora::host::configureApplication();
-        // As the program does: the controller and the services exist before the page loads.
-        const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
-        clavora::engine::VaultController vault(
-            clavora::engine::RedundantStore::openDefault(bridge.invoker()));
-        vault.start();
-        clavora::ui::AppServices services(&vault, bridge.invoker());
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = clavora::host::createMainWindow(engine);
+        ProgramWindow program;
+        QQuickWindow* window = program.window;
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -62,21 +77,17 @@ private slots:
     void windowShowsTheUnlockFormFromItsFirstFrameWhenAVaultExists()
     {
         TemporaryHome home;
-        const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
         {
+            const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
             clavora::engine::VaultController creator(
                 clavora::engine::RedundantStore::openDefault(bridge.invoker()));
             createUnlockedVault(creator, QStringLiteral("motdepasse"),
                                 {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
                                 {QStringLiteral("a"), QStringLiteral("b")});
         }
-        clavora::engine::VaultController vault(
-            clavora::engine::RedundantStore::openDefault(bridge.invoker()));
-        vault.start(std::chrono::milliseconds(0));
-        QVERIFY(vault.isBusy()); // else this would not test the wait
-        clavora::ui::AppServices services(&vault, bridge.invoker());
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = clavora::host::createMainWindow(engine);
+        ProgramWindow program(std::chrono::milliseconds(0));
+        QVERIFY(program.vault.isBusy()); // else this would not test the wait
+        QQuickWindow* window = program.window;
         QVERIFY(window);
         auto* screen = window->findChild<QQuickItem*>(QStringLiteral("accessScreen"));
         QVERIFY(screen);
@@ -88,10 +99,10 @@ private slots:
             if (visible && !viewWhenShown)
                 viewWhenShown = model->view();
         });
-        clavora::host::showWhenStarted(window, vault);
+        clavora::host::showWhenStarted(window, program.vault);
         QTRY_VERIFY(viewWhenShown.has_value());
         QCOMPARE(*viewWhenShown, clavora::ui::AccessViewModel::View::Unlock);
-        QVERIFY(!vault.isBusy());
+        QVERIFY(!program.vault.isBusy());
     }
 
     // The system dialog is made on the first request; it shows it and answers through the
@@ -99,13 +110,8 @@ private slots:
     void windowsOwnFileDialogShowsARequestAndAnswersIt()
     {
         TemporaryHome home;
-        const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
-        clavora::engine::VaultController vault(
-            clavora::engine::RedundantStore::openDefault(bridge.invoker()));
-        vault.start();
-        clavora::ui::AppServices services(&vault, bridge.invoker());
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = clavora::host::createMainWindow(engine);
+        ProgramWindow program;
+        QQuickWindow* window = program.window;
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
