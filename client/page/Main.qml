@@ -14,30 +14,42 @@ Window {
     id: root
 
     readonly property bool unlocked: AppServices.vault ? AppServices.vault.unlocked : false
+    // The workspace's component: read in the background after the first frame (preloadScreens),
+    // or at once when the vault opens before that. Owned by the window, so that the script
+    // engine's collector never takes it.
     property Component workspace: null
 
-    function workspaceComponent(mode) {
+    function makeWorkspace(mode) {
         if (!root.workspace)
-            root.workspace = Qt.createComponent(Qt.resolvedUrl("../ui/workspace/WorkspaceScreen.qml"), mode);
-        return root.workspace;
+            root.workspace = Qt.createComponent(Qt.resolvedUrl("../ui/workspace/WorkspaceScreen.qml"),
+                                                mode, root);
+    }
+
+    // Called by the host once the first frame is on screen.
+    function preloadScreens() {
+        root.makeWorkspace(Component.Asynchronous);
+    }
+
+    onUnlockedChanged: {
+        if (root.unlocked)
+            root.makeWorkspace(Component.PreferSynchronous);
+    }
+    Component.onCompleted: {
+        if (root.unlocked)
+            root.makeWorkspace(Component.PreferSynchronous);
     }
 
     visible: false
     color: Theme.windowBackground
-
-    // Called by the host once the first frame is on screen.
-    function preloadScreens() {
-        root.workspaceComponent(Component.Asynchronous);
-    }
 
     Loader {
         id: screenLoader
         objectName: "screenLoader"
         anchors.fill: parent
         focus: true
-        sourceComponent: root.unlocked ? root.workspaceComponent(Component.PreferSynchronous) : accessScreen
+        sourceComponent: root.unlocked ? root.workspace : accessScreen
         onLoaded: {
-            if (root.unlocked) {
+            if (item !== null && root.unlocked) {
                 item.objectName = "workspaceScreen";
                 item.focus = true;
             }
