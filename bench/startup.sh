@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Time to first frame and resident memory (RSS) one second after it, for the built program and
 # for a bare Qt Quick window (the floor), on each scene-graph back end, on a temporary home.
-# Usage: bench/startup.sh [build-dir] [runs]
+# Usage: bench/startup.sh [build-dir] [runs] [baseline-build-dir]
+# A baseline build (another checkout's) adds its program as one more configuration of the same
+# run, so that a change is compared under the same load.
 # Run it under a display (xvfb-run -a bench/startup.sh) to see the OpenGL back end; without one
 # the offscreen platform is used. The configurations take turns, so they share the load.
 set -euo pipefail
 build="${1:-build/default}"
 runs="${2:-5}"
+baseline="${3:-}"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
@@ -23,6 +26,7 @@ configs=(
     "program, OpenGL forced|QSG_RHI_BACKEND=opengl|$build/host/clavora"
     "program, software forced|QT_QUICK_BACKEND=software|$build/host/clavora"
 )
+[[ -z "$baseline" ]] || configs+=("baseline, own choice||$baseline/host/clavora")
 
 # One start: prints "<first frame ms> <RSS KiB>".
 measure() {
@@ -65,3 +69,5 @@ done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 echo "first frame, program's own choice / bare software: $(ratio "${medianFrame[program, own choice]}" "${medianFrame[bare, software]}")"
 echo "first frame, program's own choice / bare OpenGL:   $(ratio "${medianFrame[program, own choice]}" "${medianFrame[bare, OpenGL]}")"
+[[ -z "$baseline" ]] ||
+    echo "first frame, program's own choice / baseline:     $(ratio "${medianFrame[program, own choice]}" "${medianFrame[baseline, own choice]}")"

@@ -1,15 +1,22 @@
 #include "MainWindow.h"
 
 #include "AppSettings.h"
+#include "MonospaceFont.h"
 #include "OfflineNetworkAccess.h"
+#include "StartupGuard.h"
+#include "vault/VaultController.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
+#include <chrono>
 
 namespace clavora::host {
 
@@ -51,6 +58,35 @@ QQuickWindow* createMainWindow(QQmlApplicationEngine& engine)
     window->setMinimumSize(QSize(settings::windowMinimumWidth, settings::windowMinimumHeight));
     window->resize(settings::windowWidth, settings::windowHeight);
     return window;
+}
+
+std::future<void> prepareFonts()
+{
+    return std::async(std::launch::async, [] {
+        // The monospace face is chosen by looking at the installed families, which fills the
+        // database; the page's own face is then matched once.
+        ui::MonospaceFont::family();
+        QFontInfo(QFont(QStringLiteral("Inter"))).family(); // Theme.fontFamily
+    });
+}
+
+void showWhenStarted(QQuickWindow* window, const engine::VaultController& vault)
+{
+    constexpr std::chrono::milliseconds longestWait(20);
+    const auto show = [window] {
+        if (window->isVisible())
+            return;
+        window->show();
+        window->requestActivate();
+        startupSucceeded();
+    };
+    if (!vault.isBusy()) {
+        show();
+        return;
+    }
+    QObject::connect(&vault, &engine::VaultController::startupFinished, window, show,
+                     Qt::SingleShotConnection);
+    QTimer::singleShot(longestWait, window, show);
 }
 
 } // namespace clavora::host

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QIcon>
+#include <future>
 
 class QQmlApplicationEngine;
 class QQuickWindow;
+
+namespace clavora::engine {
+class VaultController;
+}
 
 namespace clavora::host {
 
@@ -17,5 +22,16 @@ void configureApplication();
 // fixed settings: title, inner size, minimum size and icon. The window is placed by the system.
 // Returns null when the page or its window cannot be created.
 QQuickWindow* createMainWindow(QQmlApplicationEngine& engine);
+
+// Fills the font database on a thread of its own while the page loads: fontconfig's set-up and
+// the list of every installed face (the CJK and emoji ones too) would otherwise hold up the
+// page's first text. Call once the QGuiApplication exists.
+std::future<void> prepareFonts();
+
+// Shows the window (and ends the start-up guard) once the vault's start-up test has ended, so
+// that its first frame already shows the right form. A test held up longer than a moment (another
+// instance's write holding the lock) does not keep the window hidden: it shows, and the form
+// follows when the test ends.
+void showWhenStarted(QQuickWindow* window, const engine::VaultController& vault);
 
 } // namespace clavora::host

@@ -1,10 +1,13 @@
+#include "AccessViewModel.h"
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "CommandBridge.h"
+#include "FileDialogs.h"
 #include "MainWindow.h"
 #include "StartupGuard.h"
 #include "TemporaryHome.h"
 #include "TestMain.h"
+#include "UnlockedVault.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
@@ -12,9 +15,34 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+// The program's window as main() sets it up: the controller and the services exist before the
+// page loads. Make the temporary home first.
+struct ProgramWindow {
+    explicit ProgramWindow(std::chrono::milliseconds startupBudget = std::chrono::milliseconds(20))
+        : vault(clavora::engine::RedundantStore::openDefault(bridge.invoker()))
+    {
+        vault.start(startupBudget);
+        window = clavora::host::createMainWindow(engine);
+    }
+
+    const clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};
+    clavora::engine::VaultController vault;
+    clavora::ui::AppServices services{&vault, bridge.invoker()};
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -24,14 +52,8 @@ private slots:
     {
         TemporaryHome home;
         clavora::host::configureApplication();
-        // As the program does: the controller and the services exist before the page loads.
-        const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
-        clavora::engine::VaultController vault(
-            clavora::engine::RedundantStore::openDefault(bridge.invoker()));
-        vault.start();
-        clavora::ui::AppServices services(&vault, bridge.invoker());
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = clavora::host::createMainWindow(engine);
+        ProgramWindow program;
+        QQuickWindow* window = program.window;
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -48,6 +70,71 @@ private slots:
         QTimer::singleShot(30000, qApp, [] { QGuiApplication::exit(3); });
         QCOMPARE(QGuiApplication::exec(), 0);
         QVERIFY(!window->isVisible());
+    }
+
+    // The start-up test runs while the page loads; the window must not show before it has
+    // ended, or a person with a vault would see the creation form before the unlock form.
+    void windowShowsTheUnlockFormFromItsFirstFrameWhenAVaultExists()
+    {
+        TemporaryHome home;
+        {
+            const clavora::host::CommandBridge bridge([](const QUrl&) { return false; });
+            clavora::engine::VaultController creator(
+                clavora::engine::RedundantStore::openDefault(bridge.invoker()));
+            createUnlockedVault(creator, QStringLiteral("motdepasse"),
+                                {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
+                                {QStringLiteral("a"), QStringLiteral("b")});
+        }
+        ProgramWindow program(std::chrono::milliseconds(0));
+        QVERIFY(program.vault.isBusy()); // else this would not test the wait
+        QQuickWindow* window = program.window;
+        QVERIFY(window);
+        auto* screen = window->findChild<QQuickItem*>(QStringLiteral("accessScreen"));
+        QVERIFY(screen);
+        auto* model = screen->property("viewModel").value<clavora::ui::AccessViewModel*>();
+        QVERIFY(model);
+
+        std::optional<clavora::ui::AccessViewModel::View> viewWhenShown;
+        connect(window, &QWindow::visibleChanged, this, [&](bool visible) {
+            if (visible && !viewWhenShown)
+                viewWhenShown = model->view();
+        });
+        clavora::host::showWhenStarted(window, program.vault);
+        QTRY_VERIFY(viewWhenShown.has_value());
+        QCOMPARE(*viewWhenShown, clavora::ui::AccessViewModel::View::Unlock);
+        QVERIFY(!program.vault.isBusy());
+    }
+
+    // The system dialog is made on the first request; it shows it and answers through the
+    // file-dialog service.
+    void windowsOwnFileDialogShowsARequestAndAnswersIt()
+    {
+        TemporaryHome home;
+        ProgramWindow program;
+        QQuickWindow* window = program.window;
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        auto* dialogs = clavora::ui::FileDialogs::instance();
+        QSignalSpy cancelled(dialogs, &clavora::ui::FileDialogs::dialogCancelled);
+        const int first =
+            dialogs->openFile(QStringLiteral("Restaurer"), {QStringLiteral("Sauvegarde (*.json)")});
+        QObject* dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QObject*>(QStringLiteral("systemFileDialog"))));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Restaurer"));
+        QCOMPARE(dialog->property("nameFilters").toStringList(),
+                 QStringList{QStringLiteral("Sauvegarde (*.json)")});
+
+        // A second request while the first is shown answers the first as cancelled.
+        const int second = dialogs->openFile(QStringLiteral("Importer"), {});
+        QTRY_COMPARE(cancelled.count(), 1);
+        QCOMPARE(cancelled.at(0).at(0).toInt(), first);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Importer"));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_COMPARE(cancelled.count(), 2);
+        QCOMPARE(cancelled.at(1).at(0).toInt(), second);
     }
 
     void embeddedBuildMarker()

@@ -74,17 +74,23 @@ Button {
         Item {
             Layout.fillWidth: true
         }
-        Glyph {
-            visible: button.glyph !== ""
+        // Made only for the buttons that show them: each is a canvas of its own.
+        Loader {
+            active: button.glyph !== ""
+            visible: active
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
-            name: button.glyph
-            color: button.textColor
+            sourceComponent: Glyph {
+                name: button.glyph
+                color: button.textColor
+            }
         }
-        GoogleMark {
-            visible: button.googleMark
+        Loader {
+            active: button.googleMark
+            visible: active
             Layout.preferredWidth: 18
             Layout.preferredHeight: 18
+            sourceComponent: GoogleMark {}
         }
         // Not elided: every label fits the card, whose width does not depend on the window's.
         Text {

@@ -69,14 +69,18 @@ Rectangle {
                 box.vm.openGuide();
                 // The button goes away; keep the keyboard where the person was.
                 if (hadFocus)
-                    guide.focusLink();
+                    guide.item.focusLink();
             }
         }
-        GoogleGuide {
+        // Made when opened: the first frame does not show it.
+        Loader {
             id: guide
             Layout.fillWidth: true
             visible: box.vm.guideOpen
-            vm: box.vm
+            active: box.vm.guideOpen
+            sourceComponent: GoogleGuide {
+                vm: box.vm
+            }
         }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Clavora
 
 // The main card: creation step 1, creation step 2 or the unlock form, with the restore button
-// and the information box.
+// and the information box. The parts that only one form shows are made when that form is shown,
+// so the first frame makes only what it draws.
 CardFrame {
     id: card
 
@@ -18,8 +19,8 @@ CardFrame {
     function focusFirstField() {
         if (passwordForm)
             passwordField.forceActiveFocus(Qt.OtherFocusReason);
-        else if (creationStep2)
-            answer1Field.forceActiveFocus(Qt.OtherFocusReason);
+        else if (creationStep2 && questionForm.item)
+            questionForm.item.answer1Field.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     function submitPasswordForm() {
@@ -33,10 +34,13 @@ CardFrame {
         target: card.vm
         function onMissingFieldChanged() {
             // The platform's own check puts the keyboard in the field it points at.
+            const form = questionForm.item;
+            if (!form)
+                return;
             if (card.vm.missingField === AccessViewModel.Answer1)
-                answer1Field.forceActiveFocus(Qt.OtherFocusReason);
+                form.answer1Field.forceActiveFocus(Qt.OtherFocusReason);
             else if (card.vm.missingField === AccessViewModel.Answer2)
-                answer2Field.forceActiveFocus(Qt.OtherFocusReason);
+                form.answer2Field.forceActiveFocus(Qt.OtherFocusReason);
         }
     }
 
@@ -78,12 +82,15 @@ CardFrame {
             wrapMode: Text.Wrap
         }
 
-        GoogleMigrationBox {
-            objectName: "googleMigrationBox"
+        Loader {
             Layout.fillWidth: true
             Layout.topMargin: 20
             visible: card.creationStep1
-            vm: card.vm
+            active: card.creationStep1
+            sourceComponent: GoogleMigrationBox {
+                objectName: "googleMigrationBox"
+                vm: card.vm
+            }
         }
 
         MessageBox {
@@ -161,54 +168,126 @@ CardFrame {
             }
 
             // The unlock form's other ways in.
-            ColumnLayout {
+            Loader {
                 Layout.fillWidth: true
                 visible: card.unlockForm
-                spacing: 0
-
-                OrDivider {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 18
-                }
-                AccessButton {
-                    objectName: "continueWithGoogleButton"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 18
-                    variant: "white"
-                    googleMark: true
-                    text: "Continuer avec Google"
-                    onClicked: {
-                        card.vm.openUnlockGuide();
-                        unlockGuide.focusLink();
-                    }
-                }
-                // There is no Google sign-in: the vault is local. The button shows how to
-                // bring Google's passwords in instead.
-                GoogleGuide {
-                    id: unlockGuide
-                    objectName: "unlockGoogleGuide"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14
-                    visible: card.vm.unlockGuideOpen
-                    vm: card.vm
-                }
-                AccessButton {
-                    objectName: "forgotPasswordButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 14
-                    visible: card.vm.recoveryAvailable
-                    variant: "text"
-                    text: "Mot de passe oublié ?"
-                    onClicked: card.vm.startRecovery()
-                }
+                active: card.unlockForm
+                sourceComponent: unlockWays
             }
         }
 
         // The question form: creation step 2.
-        ColumnLayout {
+        Loader {
+            id: questionForm
             Layout.fillWidth: true
             Layout.topMargin: 20
             visible: card.creationStep2
+            active: card.creationStep2
+            sourceComponent: questionFields
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            implicitHeight: 1
+            color: Theme.border
+        }
+        AccessButton {
+            objectName: "restoreButton"
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            implicitHeight: 46
+            variant: "pale"
+            glyph: "upload"
+            text: "Restaurer depuis une sauvegarde"
+            onClicked: card.vm.chooseBackupFile()
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            implicitHeight: infoColumn.implicitHeight + 28
+            radius: Theme.radiusBox
+            color: Theme.primaryPale
+            Column {
+                id: infoColumn
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: "100% Hors Ligne & Local"
+                    color: Theme.primaryDark
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLabel
+                    font.weight: Font.Bold
+                    font.capitalization: Font.AllUppercase
+                    font.letterSpacing: 0.8
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: parent.width
+                    text: "Vos données ne quittent jamais cet appareil. Elles sont chiffrées "
+                          + "localement et stockées uniquement dans le navigateur."
+                    color: Theme.primaryDark
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                    lineHeight: 1.2
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+
+    Component {
+        id: unlockWays
+        ColumnLayout {
+            spacing: 0
+            OrDivider {
+                Layout.fillWidth: true
+                Layout.topMargin: 18
+            }
+            AccessButton {
+                objectName: "continueWithGoogleButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 18
+                variant: "white"
+                googleMark: true
+                text: "Continuer avec Google"
+                onClicked: {
+                    card.vm.openUnlockGuide();
+                    unlockGuide.focusLink();
+                }
+            }
+            // There is no Google sign-in: the vault is local. The button shows how to
+            // bring Google's passwords in instead.
+            GoogleGuide {
+                id: unlockGuide
+                objectName: "unlockGoogleGuide"
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                visible: card.vm.unlockGuideOpen
+                vm: card.vm
+            }
+            AccessButton {
+                objectName: "forgotPasswordButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 14
+                visible: card.vm.recoveryAvailable
+                variant: "text"
+                text: "Mot de passe oublié ?"
+                onClicked: card.vm.startRecovery()
+            }
+        }
+    }
+
+    Component {
+        id: questionFields
+        ColumnLayout {
+            readonly property alias answer1Field: answer1Field
+            readonly property alias answer2Field: answer2Field
             spacing: 0
 
             FieldLabel {
@@ -281,60 +360,6 @@ CardFrame {
                     variant: "dark"
                     text: "Finaliser"
                     onClicked: card.vm.submitCreationStep2()
-                }
-            }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.topMargin: 20
-            implicitHeight: 1
-            color: Theme.border
-        }
-        AccessButton {
-            objectName: "restoreButton"
-            Layout.fillWidth: true
-            Layout.topMargin: 20
-            implicitHeight: 46
-            variant: "pale"
-            glyph: "upload"
-            text: "Restaurer depuis une sauvegarde"
-            onClicked: card.vm.chooseBackupFile()
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            implicitHeight: infoColumn.implicitHeight + 28
-            radius: Theme.radiusBox
-            color: Theme.primaryPale
-            Column {
-                id: infoColumn
-                anchors.centerIn: parent
-                width: parent.width - 32
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: "100% Hors Ligne & Local"
-                    color: Theme.primaryDark
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontLabel
-                    font.weight: Font.Bold
-                    font.capitalization: Font.AllUppercase
-                    font.letterSpacing: 0.8
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                }
-                Text {
-                    width: parent.width
-                    text: "Vos données ne quittent jamais cet appareil. Elles sont chiffrées "
-                          + "localement et stockées uniquement dans le navigateur."
-                    color: Theme.primaryDark
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
-                    lineHeight: 1.2
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
                 }
             }
         }

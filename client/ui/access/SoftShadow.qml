@@ -20,16 +20,21 @@ Item {
     function tone(fraction) {
         return Qt.rgba(color.r, color.g, color.b, strength * fraction);
     }
+    // The strips' four tones, worked out once per shadow rather than once per gradient stop.
+    readonly property color toneFull: tone(1)
+    readonly property color toneDense: tone(0.45)
+    readonly property color toneLight: tone(0.15)
+    readonly property color toneNone: tone(0)
 
     component Strip: Rectangle {
         property bool horizontal: false
         property bool outwardFirst: false
         gradient: Gradient {
             orientation: horizontal ? Gradient.Horizontal : Gradient.Vertical
-            GradientStop { position: 0.0; color: shadow.tone(outwardFirst ? 0 : 1) }
-            GradientStop { position: 0.35; color: shadow.tone(outwardFirst ? 0.15 : 0.45) }
-            GradientStop { position: 0.65; color: shadow.tone(outwardFirst ? 0.45 : 0.15) }
-            GradientStop { position: 1.0; color: shadow.tone(outwardFirst ? 1 : 0) }
+            GradientStop { position: 0.0; color: outwardFirst ? shadow.toneNone : shadow.toneFull }
+            GradientStop { position: 0.35; color: outwardFirst ? shadow.toneLight : shadow.toneDense }
+            GradientStop { position: 0.65; color: outwardFirst ? shadow.toneDense : shadow.toneLight }
+            GradientStop { position: 1.0; color: outwardFirst ? shadow.toneFull : shadow.toneNone }
         }
     }
 
@@ -94,20 +99,20 @@ Item {
             x: shadow.radius
             width: frame.width - 2 * shadow.radius
             height: frame.height
-            color: shadow.tone(1)
+            color: shadow.toneFull
         }
         Rectangle {
             y: shadow.radius
             width: shadow.radius
             height: frame.height - 2 * shadow.radius
-            color: shadow.tone(1)
+            color: shadow.toneFull
         }
         Rectangle {
             x: frame.width - shadow.radius
             y: shadow.radius
             width: shadow.radius
             height: frame.height - 2 * shadow.radius
-            color: shadow.tone(1)
+            color: shadow.toneFull
         }
     }
 }

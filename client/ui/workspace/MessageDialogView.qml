@@ -6,8 +6,10 @@ import Qt5Compat.GraphicalEffects
 import Clavora
 
 // The modal "MESSAGE IMPORTANT" box over the whole window, on a dimmed veil that blurs what lies
-// beneath (where the renderer can run shaders; the software renderer keeps the plain veil). It
-// closes only through its buttons: a click on the veil does nothing and it binds no key.
+// beneath: a Gaussian blur where the renderer runs shaders; under the software renderer, which
+// has none, a picture of the page taken at a fraction of its size and drawn back enlarged with
+// smooth scaling. It closes only through its buttons: a click on the veil does nothing and it
+// binds no key.
 Popup {
     id: popup
 
@@ -50,18 +52,26 @@ Popup {
     // Keeps the picture's address valid while it is shown.
     property var snapshotHolder: null
     readonly property bool canBlur: blurSource !== null
-                                    && blurSource.GraphicsInfo.api !== GraphicsInfo.Software
                                     && blurSource.GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property bool shaders: canBlur
+                                    && blurSource.GraphicsInfo.api !== GraphicsInfo.Software
+    // Each pixel of the small picture averages a square of this side; enlarged smoothly, the
+    // result spreads about as far as the Gaussian of WorkspaceStyle.veilBlur.
+    readonly property real softBlurScale: 1.5 * WorkspaceStyle.veilBlur
 
     function takeSnapshot() {
         if (!popup.dialog.open || !popup.canBlur)
             return;
-        popup.blurSource.grabToImage(function (result) {
+        const source = popup.blurSource;
+        const size = popup.shaders ? Qt.size(source.width, source.height)
+                                   : Qt.size(Math.max(1, Math.ceil(source.width / popup.softBlurScale)),
+                                             Math.max(1, Math.ceil(source.height / popup.softBlurScale)));
+        source.grabToImage(function (result) {
             if (!popup.dialog.open)
                 return;
             popup.snapshotHolder = result;
             popup.snapshot = result.url;
-        });
+        }, size);
     }
 
     Connections {
@@ -93,6 +103,7 @@ Popup {
         id: veil
         Image {
             id: still
+            objectName: "veilPicture"
             readonly property point origin: popup.blurSource
                                             ? popup.blurSource.mapToItem(veil, 0, 0) : Qt.point(0, 0)
             x: origin.x
@@ -100,11 +111,13 @@ Popup {
             width: popup.blurSource ? popup.blurSource.width : 0
             height: popup.blurSource ? popup.blurSource.height : 0
             source: popup.snapshot
-            visible: false
+            // The small picture of the software renderer is shown itself, enlarged.
+            visible: !popup.shaders && status === Image.Ready
+            smooth: true
         }
         GaussianBlur {
             anchors.fill: still
-            visible: still.status === Image.Ready
+            visible: popup.shaders && still.status === Image.Ready
             source: still
             radius: 2 * WorkspaceStyle.veilBlur
             samples: 4 * WorkspaceStyle.veilBlur + 1

@@ -256,6 +256,26 @@ Item {
             compare(answer, false);
         }
 
+        // The software renderer runs no shaders: the veil's blur is the page's picture taken
+        // small and drawn back over the whole content, smoothed; it goes when the dialog closes.
+        function test_veilBlursWithoutShaders() {
+            if (screen.GraphicsInfo.api !== GraphicsInfo.Software)
+                skip("the Gaussian blur is used where shaders run");
+            vm.showAlert("Flou", function () {});
+            tryCompare(screen.dialogView, "opened", true);
+            const picture = findChild(root.Window.window.contentItem, "veilPicture");
+            verify(picture !== null);
+            tryVerify(() => picture.status === Image.Ready && picture.visible, 5000);
+            verify(picture.smooth);
+            compare(picture.width, screen.width);
+            compare(picture.height, screen.height);
+            verify(picture.implicitWidth > 0 && picture.implicitWidth <= screen.width / 8,
+                   "a picture of " + picture.implicitWidth + " px across");
+            mouseClick(screen.dialogView.okButton);
+            tryCompare(vm.dialog, "open", false);
+            compare(picture.status, Image.Null);
+        }
+
         // A dialog requested while a bulk delete waits for its confirmation replaces it: the
         // delete never happens, and answering goes to the second request only.
         function test_dialogReplacement() {
