@@ -45,12 +45,11 @@ Popup {
         NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 120; easing.type: Easing.OutCubic }
     }
 
-    // What lies beneath, taken once when the dialog opens. A still picture rather than a live
-    // view of the workspace: a live source over a tree with keyboard focus in it brings the
-    // window down when it is destroyed (seen with Qt 6.4), and nothing changes under the veil.
-    property url snapshot
-    // Keeps the picture's address valid while it is shown.
-    property var snapshotHolder: null
+    // What lies beneath (an image), taken once when the dialog opens. A still picture rather
+    // than a live view of the workspace: a live source over a tree with keyboard focus in it
+    // brings the window down when it is destroyed (seen with Qt 6.4), and nothing changes under
+    // the veil.
+    property var snapshot: undefined
     readonly property bool canBlur: blurSource !== null
                                     && blurSource.GraphicsInfo.api !== GraphicsInfo.Unknown
     readonly property bool shaders: canBlur
@@ -67,10 +66,8 @@ Popup {
                                    : Qt.size(Math.max(1, Math.ceil(source.width / popup.softBlurScale)),
                                              Math.max(1, Math.ceil(source.height / popup.softBlurScale)));
         source.grabToImage(function (result) {
-            if (!popup.dialog.open)
-                return;
-            popup.snapshotHolder = result;
-            popup.snapshot = result.url;
+            if (popup.dialog.open)
+                popup.snapshot = result.image;
         }, size);
     }
 
@@ -86,8 +83,7 @@ Popup {
             if (popup.dialog.open) {
                 popup.takeSnapshot();
             } else {
-                popup.snapshot = "";
-                popup.snapshotHolder = null;
+                popup.snapshot = undefined;
             }
         }
     }
@@ -101,7 +97,7 @@ Popup {
 
     T.Overlay.modal: Item {
         id: veil
-        Image {
+        VeilPicture {
             id: still
             objectName: "veilPicture"
             readonly property point origin: popup.blurSource
@@ -110,15 +106,23 @@ Popup {
             y: origin.y
             width: popup.blurSource ? popup.blurSource.width : 0
             height: popup.blurSource ? popup.blurSource.height : 0
-            source: popup.snapshot
-            // The small picture of the software renderer is shown itself, enlarged.
-            visible: !popup.shaders && status === Image.Ready
+            picture: popup.snapshot
+            visible: ready
             smooth: true
+        }
+        // Where shaders run, the picture is taken whole and blurred; the blur reads it through
+        // a texture of its own (a painted item's texture is not reachable from here).
+        ShaderEffectSource {
+            id: stillTexture
+            anchors.fill: still
+            sourceItem: popup.shaders ? still : null
+            hideSource: true
+            visible: false
         }
         GaussianBlur {
             anchors.fill: still
-            visible: popup.shaders && still.status === Image.Ready
-            source: still
+            visible: popup.shaders && still.ready
+            source: stillTexture
             radius: 2 * WorkspaceStyle.veilBlur
             samples: 4 * WorkspaceStyle.veilBlur + 1
             deviation: WorkspaceStyle.veilBlur

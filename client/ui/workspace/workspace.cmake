@@ -32,6 +32,7 @@ set(CLAVORA_WORKSPACE_SOURCES
     ui/workspace/SaveStatus.cpp ui/workspace/SaveStatus.h
     ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
     ui/workspace/SecretClipboard.cpp ui/workspace/SecretClipboard.h
+    ui/workspace/VeilPicture.cpp ui/workspace/VeilPicture.h
     ui/workspace/WorkspaceViewModel.cpp ui/workspace/WorkspaceViewModel.h
 )
 # The workspace's own style values, one instance for all its files.

@@ -265,15 +265,15 @@ Item {
             tryCompare(screen.dialogView, "opened", true);
             const picture = findChild(root.Window.window.contentItem, "veilPicture");
             verify(picture !== null);
-            tryVerify(() => picture.status === Image.Ready && picture.visible, 5000);
+            tryVerify(() => picture.ready && picture.visible, 5000);
             verify(picture.smooth);
             compare(picture.width, screen.width);
             compare(picture.height, screen.height);
-            verify(picture.implicitWidth > 0 && picture.implicitWidth <= screen.width / 8,
-                   "a picture of " + picture.implicitWidth + " px across");
+            const across = picture.pictureSize.width;
+            verify(across > 0 && across <= screen.width / 8, "a picture of " + across + " px across");
             mouseClick(screen.dialogView.okButton);
             tryCompare(vm.dialog, "open", false);
-            compare(picture.status, Image.Null);
+            verify(!picture.ready);
         }
 
         // A dialog requested while a bulk delete waits for its confirmation replaces it: the
