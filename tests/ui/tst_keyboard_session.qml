@@ -52,11 +52,16 @@ TestCase {
         verify(reached(), target + " is never reached with " + (backwards ? "Shift+Tab" : "Tab"));
     }
 
-    // A control of the list's row `index`.
+    // A control of the list's row `index`; null until the list has made that row, which it
+    // does at its next layout after the entries change (they are prepared off the GUI thread).
     function rowPart(index, name) {
         const row = rows().itemAtIndex(index);
-        verify(row, "no row " + index);
-        return findChild(row, name);
+        return row ? findChild(row, name) : null;
+    }
+
+    function rowHasKeyboard(index) {
+        const check = rowPart(index, "rowCheck");
+        return check !== null && check.activeFocus;
     }
 
     // Every shown control of the window has a name, with no stray space.
@@ -127,7 +132,7 @@ TestCase {
         addEntry("github.com", "ana", "gh-secret-1");
         // The keyboard is back in the list, on nothing hidden.
         tryVerify(() => rows().count === 1, 30000);
-        tryVerify(() => rowPart(0, "rowCheck").activeFocus, 2000, "the new row has the keyboard");
+        tryVerify(() => rowHasKeyboard(0), 2000, "the new row has the keyboard");
         checkNames("list with one entry");
 
         keyClick(Qt.Key_N, Qt.ControlModifier);
@@ -158,8 +163,8 @@ TestCase {
     function test_3_tickUntickAndBulkDelete() {
         const entries = workspace().viewModel.entries;
         // After a new entry is saved, the keyboard is on the first row.
+        tryVerify(() => rowHasKeyboard(0), 2000, "row 1 has the keyboard");
         const first = rows().itemAtIndex(0);
-        tryVerify(() => findChild(first, "rowCheck").activeFocus, 2000, "row 1 has the keyboard");
         // Down and Up move between the rows' tick boxes.
         keyClick(Qt.Key_Down);
         verify(findChild(rows().itemAtIndex(1), "rowCheck").activeFocus, "Down reaches row 2");
@@ -234,6 +239,7 @@ TestCase {
     }
 
     function test_5_editNotesAndLock() {
+        tryVerify(() => rowPart(0, "rowText") !== null, 2000, "the list shows its first row");
         tabTo(rowPart(0, "rowText"));
         keyClick(Qt.Key_Return);
         tryVerify(() => focused("siteField"), 2000, "the editor opens on the entry");
@@ -245,8 +251,7 @@ TestCase {
         tabTo("saveButton");
         keyClick(Qt.Key_Return);
         tryVerify(() => !app.has("editorView"), 30000, "the editor closes on save");
-        tryVerify(() => rowPart(0, "rowCheck").activeFocus, 2000,
-                  "the edited row has the keyboard back");
+        tryVerify(() => rowHasKeyboard(0), 2000, "the edited row has the keyboard back");
 
         // The other screens of the workspace, for their names.
         keyClick(Qt.Key_L, Qt.ControlModifier);
