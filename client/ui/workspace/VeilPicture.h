@@ -13,7 +13,8 @@ class VeilPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // Assigning undefined lets the picture go.
-    Q_PROPERTY(QImage picture READ picture WRITE setPicture RESET clearPicture NOTIFY pictureChanged)
+    Q_PROPERTY(
+        QImage picture READ picture WRITE setPicture RESET clearPicture NOTIFY pictureChanged)
     Q_PROPERTY(bool ready READ isReady NOTIFY pictureChanged)
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureChanged)
 
