@@ -48,48 +48,40 @@ bool runSql(const QString& file, const char* sql)
     return ok;
 }
 
-// Whether SQLite finds the database file sound.
-bool integrityOk(const QString& file)
+// The first column of the first row a query gives, read with a connection of the test's own;
+// empty when the file cannot be opened or the query gives no row.
+QByteArray firstValue(const QString& file, const char* sql)
 {
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
-    bool ok = false;
+    QByteArray value;
     if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW)
-        ok = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    return ok;
+    return value;
+}
+
+// Whether SQLite finds the database file sound.
+bool integrityOk(const QString& file)
+{
+    return firstValue(file, "PRAGMA integrity_check") == "ok";
 }
 
 int rowCount(const QString& file)
 {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    int count = -1;
-    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM secure_storage", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
+    bool ok = false;
+    const int count = firstValue(file, "SELECT count(*) FROM secure_storage").toInt(&ok);
+    return ok ? count : -1;
 }
 
 int userVersion(const QString& file)
 {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    int version = -1;
-    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return version;
+    bool ok = false;
+    const int version = firstValue(file, "PRAGMA user_version").toInt(&ok);
+    return ok ? version : -1;
 }
 
 } // namespace
