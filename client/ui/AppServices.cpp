@@ -54,3 +54,5 @@ bool AppServices::openExternalLink(const QString& url) const
 }
 
 } // namespace clavora::ui
+
+#include "moc_AppServices.cpp"

@@ -61,3 +61,5 @@ void FileDialogs::answer(int requestId, const QUrl& file)
 }
 
 } // namespace clavora::ui
+
+#include "moc_FileDialogs.cpp"

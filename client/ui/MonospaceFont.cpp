@@ -37,3 +37,5 @@ QString MonospaceFont::family()
 }
 
 } // namespace clavora::ui
+
+#include "moc_MonospaceFont.cpp"

@@ -44,3 +44,5 @@ void QuickTestSetup::startServices(std::unique_ptr<engine::VaultController> vaul
     m_testSupport = support;
     m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge->invoker());
 }
+
+#include "moc_QuickTestSetup.cpp"

@@ -89,3 +89,5 @@ void AccessTestSupport::recordOpenedLink(const QUrl& url)
     m_openedLinks.append(url.toString());
     emit openedLinksChanged();
 }
+
+#include "moc_AccessTestSupport.cpp"

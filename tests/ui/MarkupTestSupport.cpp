@@ -61,3 +61,5 @@ void MarkupTestSupport::accept()
         emit connectionsChanged();
     }
 }
+
+#include "moc_MarkupTestSupport.cpp"

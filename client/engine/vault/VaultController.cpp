@@ -588,3 +588,5 @@ void VaultController::setIsSetup(bool isSetup)
 }
 
 } // namespace clavora::engine
+
+#include "moc_VaultController.cpp"

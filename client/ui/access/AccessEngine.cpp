@@ -100,3 +100,5 @@ void VaultAccessEngine::onOperationFinished(int requestId, const QVariant& resul
 }
 
 } // namespace clavora::ui
+
+#include "moc_AccessEngine.cpp"

@@ -402,3 +402,5 @@ void AccessViewModel::restoreFromFile(const QUrl& file)
 }
 
 } // namespace clavora::ui
+
+#include "moc_AccessViewModel.cpp"

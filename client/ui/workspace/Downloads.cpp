@@ -110,3 +110,5 @@ void Downloads::answer(int requestId, const QUrl& file)
 }
 
 } // namespace clavora::ui
+
+#include "moc_Downloads.cpp"

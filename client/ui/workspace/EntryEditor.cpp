@@ -118,3 +118,5 @@ EntryEditor::Submission EntryEditor::check()
 }
 
 } // namespace clavora::ui
+
+#include "moc_EntryEditor.cpp"

@@ -345,3 +345,5 @@ std::size_t EntryListModel::memoryUse() const
 }
 
 } // namespace clavora::ui
+
+#include "moc_EntryListModel.cpp"

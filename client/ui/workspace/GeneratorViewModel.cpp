@@ -66,3 +66,5 @@ void GeneratorViewModel::setCopied(bool copied)
 }
 
 } // namespace clavora::ui
+
+#include "moc_GeneratorViewModel.cpp"

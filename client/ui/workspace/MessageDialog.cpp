@@ -45,3 +45,5 @@ void MessageDialog::discard()
 }
 
 } // namespace clavora::ui
+
+#include "moc_MessageDialog.cpp"

@@ -23,3 +23,5 @@ void SaveStatus::set(const QString& text, bool failed)
 }
 
 } // namespace clavora::ui
+
+#include "moc_SaveStatus.cpp"

@@ -119,3 +119,5 @@ bool SecretClipboard::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace clavora::ui
+
+#include "moc_SecretClipboard.cpp"

@@ -29,3 +29,5 @@ void VeilPicture::paint(QPainter* painter)
 }
 
 } // namespace clavora::ui
+
+#include "moc_VeilPicture.cpp"

@@ -443,3 +443,5 @@ void WorkspaceViewModel::submitEditor()
 }
 
 } // namespace clavora::ui
+
+#include "moc_WorkspaceViewModel.cpp"

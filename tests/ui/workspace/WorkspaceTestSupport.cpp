@@ -172,3 +172,5 @@ QString WorkspaceTestSupport::utcDate() const
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+#include "moc_WorkspaceTestSupport.cpp"

@@ -171,3 +171,5 @@ void CsvImportPanel::finish()
 }
 
 } // namespace clavora::ui
+
+#include "moc_CsvImportPanel.cpp"

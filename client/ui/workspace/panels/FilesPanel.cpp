@@ -194,3 +194,5 @@ void FilesPanel::saveNext()
 }
 
 } // namespace clavora::ui
+
+#include "moc_FilesPanel.cpp"

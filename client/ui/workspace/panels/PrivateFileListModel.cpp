@@ -120,3 +120,5 @@ PrivateFileListModel::Row PrivateFileListModel::rowOf(const Json& file)
 }
 
 } // namespace clavora::ui
+
+#include "moc_PrivateFileListModel.cpp"

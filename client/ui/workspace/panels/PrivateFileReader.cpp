@@ -29,3 +29,5 @@ void PrivateFileReader::read(const QString& path, Done done)
 }
 
 } // namespace clavora::ui
+
+#include "moc_PrivateFileReader.cpp"

@@ -227,3 +227,5 @@ void SecurityPanel::reset()
 }
 
 } // namespace clavora::ui
+
+#include "moc_SecurityPanel.cpp"
