@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
     if (!errors.wait(30000))
         qFatal("no unlock error");
     shoot(window, folder, QStringLiteral("5-unlock-error"));
-    vm->openGuide();
+    vm->openUnlockGuide();
     shoot(window, folder, QStringLiteral("6-unlock-google-guide"));
 
     vm->startRecovery();
