@@ -11,15 +11,17 @@ set(clavora_core_pch_headers
     <nlohmann/json.hpp> <QByteArray> <QList> <QObject> <QString> <QVariant>
     <functional> <memory> <optional> <string> <string_view> <vector>)
 
-# The engine's libraries above the text services reuse its precompiled header.
+# The engine's libraries above the text services, and the screens' QtCore logic, reuse its
+# precompiled header.
 target_precompile_headers(clavora_engine_text PRIVATE ${clavora_core_pch_headers})
-foreach(library clavora_engine_crypto clavora_engine_storage clavora_engine_vault)
+foreach(library clavora_engine_crypto clavora_engine_storage clavora_engine_vault
+                clavora_ui_logic)
     target_precompile_headers(${library} REUSE_FROM clavora_engine_text)
 endforeach()
 target_precompile_headers(clavora_ui PRIVATE ${clavora_core_pch_headers} <QAbstractListModel> <QQmlEngine>)
 # -Winvalid-pch: a precompiled header that stops matching says so instead of silently costing time.
 foreach(library clavora_engine_text clavora_engine_crypto clavora_engine_storage
-                clavora_engine_vault clavora_ui)
+                clavora_engine_vault clavora_ui_logic clavora_ui)
     target_compile_options(${library} PRIVATE -Winvalid-pch)
 endforeach()
 

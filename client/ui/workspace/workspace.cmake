@@ -19,18 +19,21 @@ set(CLAVORA_WORKSPACE_QML_FILES
     ui/workspace/WorkspaceStyle.qml
     ui/workspace/WorkspaceTextField.qml
 )
+# What the workspace computes without Qt Quick (the clavora_ui_logic library).
+set(CLAVORA_WORKSPACE_LOGIC_SOURCES
+    ui/workspace/EntryRecord.cpp ui/workspace/EntryRecord.h
+    ui/workspace/EntrySearchIndex.cpp ui/workspace/EntrySearchIndex.h
+    ui/workspace/PasswordGenerator.cpp ui/workspace/PasswordGenerator.h
+    ui/workspace/PreparedEntries.cpp ui/workspace/PreparedEntries.h
+    ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
+)
 set(CLAVORA_WORKSPACE_SOURCES
     ui/workspace/Downloads.cpp ui/workspace/Downloads.h
     ui/workspace/EntryEditor.cpp ui/workspace/EntryEditor.h
     ui/workspace/EntryListModel.cpp ui/workspace/EntryListModel.h
-    ui/workspace/EntryRecord.cpp ui/workspace/EntryRecord.h
-    ui/workspace/EntrySearchIndex.cpp ui/workspace/EntrySearchIndex.h
     ui/workspace/GeneratorViewModel.cpp ui/workspace/GeneratorViewModel.h
     ui/workspace/MessageDialog.cpp ui/workspace/MessageDialog.h
-    ui/workspace/PasswordGenerator.cpp ui/workspace/PasswordGenerator.h
-    ui/workspace/PreparedEntries.cpp ui/workspace/PreparedEntries.h
     ui/workspace/SaveStatus.cpp ui/workspace/SaveStatus.h
-    ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
     ui/workspace/SecretClipboard.cpp ui/workspace/SecretClipboard.h
     ui/workspace/VeilPicture.cpp ui/workspace/VeilPicture.h
     ui/workspace/WorkspaceViewModel.cpp ui/workspace/WorkspaceViewModel.h

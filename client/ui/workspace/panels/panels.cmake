@@ -1,13 +1,16 @@
-# The panels' C++ files in the clavora_ui library, relative to client/.
-set(CLAVORA_PANELS_SOURCES
+# What the panels compute without Qt Quick (the clavora_ui_logic library), relative to client/.
+set(CLAVORA_PANELS_LOGIC_SOURCES
     ui/workspace/panels/CsvEntries.cpp ui/workspace/panels/CsvEntries.h
     ui/workspace/panels/CsvImport.cpp ui/workspace/panels/CsvImport.h
-    ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
     ui/workspace/panels/CsvParser.cpp ui/workspace/panels/CsvParser.h
-    ui/workspace/panels/FilesPanel.cpp ui/workspace/panels/FilesPanel.h
-    ui/workspace/panels/PrivateFileListModel.cpp ui/workspace/panels/PrivateFileListModel.h
     ui/workspace/panels/PrivateFileReader.cpp ui/workspace/panels/PrivateFileReader.h
     ui/workspace/panels/PrivateFileRecord.cpp ui/workspace/panels/PrivateFileRecord.h
+)
+# The panels' C++ files in the clavora_ui library, relative to client/.
+set(CLAVORA_PANELS_SOURCES
+    ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
+    ui/workspace/panels/FilesPanel.cpp ui/workspace/panels/FilesPanel.h
+    ui/workspace/panels/PrivateFileListModel.cpp ui/workspace/panels/PrivateFileListModel.h
     ui/workspace/panels/SecurityPanel.cpp ui/workspace/panels/SecurityPanel.h
 )
 # The panels' views in the Clavora QML module, relative to client/.
