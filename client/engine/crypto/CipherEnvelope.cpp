@@ -50,14 +50,27 @@ std::optional<SealedText> seal(QStringView text, const VaultKey& key)
     return seal(utf8.view(), key);
 }
 
+std::optional<SealedBytes> decodeSealed(QStringView encryptedData, QStringView iv)
+{
+    auto sealed = fromBase64(encryptedData);
+    auto ivBytes = fromBase64(iv);
+    if (!sealed || !ivBytes)
+        return std::nullopt;
+    return SealedBytes{std::move(*sealed), std::move(*ivBytes)};
+}
+
+std::optional<SecretBytes> unsealBytes(const SealedBytes& sealed, const VaultKey& key)
+{
+    return detail::aes256GcmDecrypt(key.m_bytes.view(), sealed.iv, sealed.sealed);
+}
+
 std::optional<SecretBytes> unsealBytes(QStringView encryptedData, QStringView iv,
                                        const VaultKey& key)
 {
-    const auto sealed = fromBase64(encryptedData);
-    const auto ivBytes = fromBase64(iv);
-    if (!sealed || !ivBytes)
+    const auto sealed = decodeSealed(encryptedData, iv);
+    if (!sealed)
         return std::nullopt;
-    return detail::aes256GcmDecrypt(key.m_bytes.view(), *ivBytes, *sealed);
+    return unsealBytes(*sealed, key);
 }
 
 std::optional<QString> unseal(QStringView encryptedData, QStringView iv, const VaultKey& key)

@@ -14,6 +14,12 @@ struct SealedText {
     QString iv;
 };
 
+// A sealed text's bytes: ciphertext + tag, and the IV.
+struct SealedBytes {
+    QByteArray sealed;
+    QByteArray iv;
+};
+
 // An AES-256-GCM key. Only the envelope functions below can reach its bytes: it has no accessor,
 // cannot be copied, and wipes its bytes when dropped.
 class VaultKey {
@@ -29,8 +35,7 @@ private:
 
     friend std::optional<VaultKey> derivePasswordKey(QStringView password, QByteArrayView salt);
     friend std::optional<SealedText> seal(QByteArrayView utf8Plaintext, const VaultKey& key);
-    friend std::optional<SecretBytes> unsealBytes(QStringView encryptedData, QStringView iv,
-                                                  const VaultKey& key);
+    friend std::optional<SecretBytes> unsealBytes(const SealedBytes& sealed, const VaultKey& key);
 
     SecretBytes m_bytes;
 };
@@ -49,6 +54,10 @@ std::optional<SealedText> seal(QStringView text, const VaultKey& key); // UTF-8 
 // than the tag, or a tag that does not verify (wrong key, wrong IV, altered data).
 std::optional<SecretBytes> unsealBytes(QStringView encryptedData, QStringView iv,
                                        const VaultKey& key);
+// The same in two steps, so that a large text can be decoded before its key is ready: nullopt
+// for bad Base64, then as above.
+std::optional<SealedBytes> decodeSealed(QStringView encryptedData, QStringView iv);
+std::optional<SecretBytes> unsealBytes(const SealedBytes& sealed, const VaultKey& key);
 // The plaintext decoded from UTF-8 (byte-order mark dropped, malformed bytes as U+FFFD).
 std::optional<QString> unseal(QStringView encryptedData, QStringView iv, const VaultKey& key);
 

@@ -3,6 +3,7 @@
 #include "EngineLogging.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <openssl/crypto.h>
@@ -41,11 +42,60 @@ size_t pageSize()
 #endif
 }
 
+size_t roundUp(size_t size, size_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
+
+// The pages that hold the bytes, locked and wiped.
 size_t reservedSize(qsizetype size)
 {
-    const size_t page = pageSize();
-    return (size_t(size) + page - 1) / page * page;
+    return roundUp(size_t(size), pageSize());
 }
+
+#if !defined(Q_OS_WIN)
+// Secrets this large (a vault's decrypted text, the text being sealed) sit in 2 MiB pages where
+// the system has them: mapping and locking a vault-sized secret in 4 KiB pages, one page-table
+// entry at a time, took longer than decrypting it.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+bool inHugePages(size_t reserved)
+{
+    return reserved >= kHugePage;
+}
+
+// The mapping: the reserved pages, or for a large secret whole 2 MiB units from a 2 MiB
+// boundary (the tail beyond the reserved pages is never touched and costs no memory).
+size_t mappedSize(size_t reserved)
+{
+    return inHugePages(reserved) ? roundUp(reserved, kHugePage) : reserved;
+}
+
+void* mapAnonymous(size_t bytes)
+{
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+}
+
+// Maps `bytes` (a multiple of 2 MiB) from a 2 MiB boundary by mapping one unit more and giving
+// back the unaligned ends.
+char* mapAligned(size_t bytes)
+{
+    auto* raw = static_cast<char*>(mapAnonymous(bytes + kHugePage));
+    if (!raw)
+        return nullptr;
+    const auto address = reinterpret_cast<uintptr_t>(raw);
+    char* aligned = raw + (roundUp(address, kHugePage) - address);
+    if (aligned > raw)
+        munmap(raw, size_t(aligned - raw));
+    if (const size_t tail = size_t(raw + bytes + kHugePage - (aligned + bytes)); tail > 0)
+        munmap(aligned + bytes, tail);
+#if defined(MADV_HUGEPAGE)
+    madvise(aligned, bytes, MADV_HUGEPAGE); // only a hint: small pages serve where it is refused
+#endif
+    return aligned;
+}
+#endif
 
 // Whole pages of their own, so that locking and the dump exclusion cover the secret and nothing
 // else, and unlocking one secret never unlocks another's page.
@@ -59,13 +109,14 @@ char* allocateLocked(qsizetype size)
     if (!VirtualLock(pages, bytes))
         reportLockFailure("VirtualLock");
 #else
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
+    const size_t mapped = mappedSize(bytes);
+    void* pages = inHugePages(bytes) ? mapAligned(mapped) : mapAnonymous(mapped);
+    if (!pages)
         throw std::bad_alloc();
     if (mlock(pages, bytes) != 0)
         reportLockFailure(std::strerror(errno));
 #if defined(MADV_DONTDUMP)
-    if (madvise(pages, bytes, MADV_DONTDUMP) != 0)
+    if (madvise(pages, mapped, MADV_DONTDUMP) != 0)
         reportLockFailure(std::strerror(errno));
 #endif
 #endif
@@ -79,7 +130,7 @@ void releaseLocked(char* data, qsizetype size)
     VirtualUnlock(data, bytes);
     VirtualFree(data, 0, MEM_RELEASE);
 #else
-    munmap(data, bytes); // unlocks too
+    munmap(data, mappedSize(bytes)); // unlocks too
 #endif
 }
 

@@ -144,6 +144,10 @@ Result<std::shared_ptr<VaultSession>> unlockVault(RedundantStore& store, QString
     }
 
     auto record = store.readVaultRecord();
+    // The vault item's Base64 is decoded while the key is still being derived.
+    std::optional<SealedBytes> sealed;
+    if (record && record.value())
+        sealed = decodeSealed(record.value()->encryptedData, record.value()->iv);
     if (earlyKey.isValid())
         earlyKey.waitForFinished();
     if (!record)
@@ -156,7 +160,8 @@ Result<std::shared_ptr<VaultSession>> unlockVault(RedundantStore& store, QString
                                                              : deriveKey(password, vault.salt);
     if (!key)
         return key.error();
-    auto plain = unsealBytes(vault.encryptedData, vault.iv, *key.value());
+    auto plain = sealed ? unsealBytes(*sealed, *key.value()) : std::nullopt;
+    sealed.reset();
     if (!plain)
         return failure(QStringLiteral("Le coffre ne s'ouvre pas avec cette clé"));
 
