@@ -22,6 +22,7 @@ unset QT_QUICK_BACKEND QSG_RHI_BACKEND QMLSCENE_DEVICE
 configs=(
     "bare, OpenGL|QSG_RHI_BACKEND=opengl|$build/bench/host/bench_bare_window"
     "bare, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window"
+    "bare + controls, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window --controls"
     "program, own choice||$build/host/clavora"
     "program, OpenGL forced|QSG_RHI_BACKEND=opengl|$build/host/clavora"
     "program, software forced|QT_QUICK_BACKEND=software|$build/host/clavora"
@@ -31,7 +32,7 @@ configs=(
 # One start: prints "<first frame ms> <RSS KiB>".
 measure() {
     local environment="$1" program="$2" log="$home/run.log"
-    env $environment "$program" 2>"$log" &
+    env $environment $program 2>"$log" &
     local pid=$!
     for _ in $(seq 100); do
         grep -q "first frame" "$log" && break
@@ -69,5 +70,6 @@ done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 echo "first frame, program's own choice / bare software: $(ratio "${medianFrame[program, own choice]}" "${medianFrame[bare, software]}")"
 echo "first frame, program's own choice / bare OpenGL:   $(ratio "${medianFrame[program, own choice]}" "${medianFrame[bare, OpenGL]}")"
+echo "first frame, program's own choice / bare + controls, software: $(ratio "${medianFrame[program, own choice]}" "${medianFrame[bare + controls, software]}")"
 [[ -z "$baseline" ]] ||
     echo "first frame, program's own choice / baseline:     $(ratio "${medianFrame[program, own choice]}" "${medianFrame[baseline, own choice]}")"
