@@ -39,7 +39,6 @@ void configureApplication()
     QGuiApplication::setApplicationName(QString::fromUtf8(settings::productName));
     QGuiApplication::setApplicationVersion(QString::fromUtf8(settings::version));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(settings::applicationId));
-    QGuiApplication::setWindowIcon(applicationIcon());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
@@ -54,7 +53,17 @@ QQuickWindow* createMainWindow(QQmlApplicationEngine& engine)
     if (!window)
         return nullptr;
     window->setTitle(QString::fromUtf8(settings::windowTitle));
-    window->setIcon(applicationIcon());
+    // Decoding the icon's pictures took about a twentieth of the time to the first frame, for a
+    // picture nobody sees before the window is up: the window and the dialogs get it once the
+    // first frame is out.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            const QIcon icon = applicationIcon();
+            QGuiApplication::setWindowIcon(icon);
+            window->setIcon(icon);
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     window->setMinimumSize(QSize(settings::windowMinimumWidth, settings::windowMinimumHeight));
     window->resize(settings::windowWidth, settings::windowHeight);
     return window;

@@ -14,12 +14,13 @@ namespace clavora::host {
 
 QIcon applicationIcon();
 
-// Sets the application's identity (name, version, desktop file, icon, controls style). Call
-// right after the QGuiApplication exists.
+// Sets the application's identity (name, version, desktop file, controls style). Call right
+// after the QGuiApplication exists.
 void configureApplication();
 
 // Denies the engine any network access, loads the embedded root page and gives its window the
-// fixed settings: title, inner size, minimum size and icon. The window is placed by the system.
+// fixed settings: title, inner size, minimum size, and the icon (its own and the application's)
+// once its first frame is out. The window is placed by the system.
 // Returns null when the page or its window cannot be created.
 QQuickWindow* createMainWindow(QQmlApplicationEngine& engine);
 

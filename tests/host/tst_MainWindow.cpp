@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(window->size(), QSize(1100, 820));
         QCOMPARE(window->minimumSize(), QSize(900, 650));
         QCOMPARE(window->maximumSize(), QSize(16777215, 16777215)); // no maximum
-        QVERIFY(!window->icon().isNull());
+        QTRY_VERIFY(!window->icon().isNull());                      // once the first frame is out
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
 
         // Closing the window must end the program's event loop by itself; should it not, the
         // loop is ended after a while with another code.
