@@ -2,6 +2,10 @@
 # Builds CLAVORA and runs the whole test suite: formatting, a sanitizer build (ASan + UBSan),
 # the optimised build, then the fuzz targets (clang): each seed corpus replayed and each target
 # fuzzed for a few seconds. Benchmarks are not built here (preset "bench").
+#
+# The tests of one build leave cores idle (a few long test programs run alone at the end), and so
+# do the last steps of a build (links, the largest files): the next build runs beside them at a
+# lower priority, its output kept apart and shown once it is done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,9 +16,40 @@ chmod 700 "$XDG_RUNTIME_DIR"
 bash scripts/check-format.sh
 
 jobs="$(nproc)"
-for preset in sanitize default fuzz; do
-    echo "== $preset build =="
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
-done
+logs="$(mktemp -d)"
+beside=""
+beside_preset=""
+
+# A build beside the foreground work, in a process group of its own so that a failure in the
+# foreground stops it whole.
+start_beside() {
+    beside_preset="$1"
+    setsid nice -n 10 bash scripts/build-preset.sh "$1" >"$logs/$1.log" 2>&1 &
+    beside=$!
+}
+finish_beside() {
+    local status=0
+    wait "$beside" || status=$?
+    beside=""
+    echo "== $beside_preset build =="
+    cat "$logs/$beside_preset.log"
+    return "$status"
+}
+stop_beside() {
+    if [[ -n "$beside" ]]; then
+        kill -TERM -- "-$beside" 2>/dev/null || true
+    fi
+}
+trap stop_beside EXIT
+
+start_beside default
+echo "== sanitize build =="
+bash scripts/build-preset.sh sanitize
+ctest --preset sanitize -j "$jobs"
+
+finish_beside
+start_beside fuzz
+ctest --preset default -j "$jobs"
+
+finish_beside
+ctest --preset fuzz -j "$jobs"
