@@ -28,6 +28,8 @@ namespace clavora::engine {
 // that no reader sees half a group and an undo record is only ever replayed once its writer is
 // gone. Not thread-safe: one caller at a time (a slow group write does its reads and first
 // writes on a thread of its own while the caller makes the last values).
+//
+// The definitions are split by job, one file each; the private part below names them.
 class RedundantStore {
 public:
     // The values that readers see under some keys, in the order of the keys.
@@ -110,13 +112,43 @@ public:
 private:
     // A hold on the stores' lock for the span of one operation; nested holds share the
     // outermost one.
-    class Hold;
+    class Hold {
+    public:
+        Hold(RedundantStore& store, StoreLock::Mode mode);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        const Result<void>& taken() const { return m_taken; }
+        bool outermost() const { return m_store.m_holdDepth == 1; }
+
+    private:
+        RedundantStore& m_store;
+        Result<void> m_taken;
+    };
     enum class LocalWrite { Stored, Dropped, Failed };
     // Where a read found its value.
     enum class Source { Host, Indexed, Local };
     enum class DigestRestore { Restored, Superseded, Failed };
 
+    // Items and their read precedence, the lock held (RedundantStore.cpp); records are read and
+    // written in RedundantStoreRecords.cpp.
     Result<std::optional<QString>> readItem(const QString& key, Source* source);
+
+    // Group writes and their undo record (RedundantStoreGroupWrite.cpp).
+    // Saves items in order, each a saveItem; the first total failure ends it.
+    Result<void> saveItems(const QList<StoredItem>& items);
+    // After a failed protected write: undoes it now, or leaves it to the next start.
+    void rollBack();
+    // The SHA-256 digest of the value's UTF-8 form, taken from m_knownDigest when it is of that
+    // very value.
+    QByteArray digestOf(const QString& key, const QString& value) const;
+    // The undo record's path in a coordination folder; empty for none.
+    static QString undoRecordPath(const QString& folder);
+    // Whether an undo record lies in any coordination folder (or none can be looked at).
+    static bool anyUndoRecord();
+
+    // Recovery (RedundantStoreRecovery.cpp).
     // Looks in every store for the value with the digest and puts it back in the others; when
     // no store holds it any more, the value readers see now is kept and given to the others.
     DigestRestore restoreByDigest(const QString& key, const QByteArray& digest);
@@ -127,34 +159,30 @@ private:
     bool fillStores(const QString& key, const QString& value,
                     const std::optional<QString> (&held)[3]);
 
-    // Local storage legs (synchronous).
+    // Removes a key from all three stores; false when one of them may still hold it
+    // (RedundantStoreHealing.cpp).
+    bool removeEverywhere(const QString& key);
+
+    // Local storage legs, synchronous (RedundantStoreLocalLeg.cpp).
     LocalWrite saveLocalItem(const QString& key, const QString& value);
     bool saveVaultPieces(const QString& value);
     bool clearVaultPieces();
     // A failed read of the pieces sets `failed`, when given, and yields none.
     std::optional<QString> readVaultPieces(bool* failed = nullptr);
     bool vaultPiecesPresent();
-    // Item store legs.
+    // Item store legs (RedundantStoreItemStoreLeg.cpp).
     bool saveHostItem(const QString& key, const QString& value);
     // A rejected or unexpected answer sets `failed`, when given, and yields none.
     std::optional<QString> readHostItem(const QString& key, bool* failed = nullptr);
+    // True only when the item store answers that it holds nothing under the key: a failed read
+    // is no proof of absence (it is logged).
+    bool hostLacks(const QString& key);
     bool removeHostItem(const QString& key);
-    // Indexed database legs.
+    // Indexed database legs (RedundantStoreIndexedLeg.cpp).
     Result<IndexedDatabase*> openItemDatabase();
     Result<void> saveIndexedItem(const QString& key, const QString& value);
     Result<std::optional<QString>> readIndexedItem(const QString& key);
     bool removeIndexedItem(const QString& key);
-
-    // Removes a key from all three stores; false when one of them may still hold it.
-    bool removeEverywhere(const QString& key);
-    // Saves items in order, each a saveItem; the first total failure ends it.
-    Result<void> saveItems(const QList<StoredItem>& items);
-    // After a failed protected write: undoes it now, or leaves it to the next start.
-    void rollBack();
-    // The SHA-256 digest of the value's UTF-8 form, taken from m_knownDigest when it is of that
-    // very value.
-    QByteArray digestOf(const QString& key, const QString& value) const;
-    Result<void> dropPendingWrite(const QString& path);
 
     std::shared_ptr<LocalStorage> m_local;
     clavora::host::InvokeHost m_invokeHost;

@@ -18,4 +18,7 @@ QString coordinationDirectory();
 // Every folder in which an undo record may have been left, in the order above.
 QStringList coordinationDirectories();
 
+// The cause given when an operation needs one of these folders and none can be had.
+inline const QString noDataFolderError = QStringLiteral("Dossier des données web introuvable");
+
 } // namespace clavora::engine
