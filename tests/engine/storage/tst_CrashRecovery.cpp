@@ -1,4 +1,5 @@
 #include "StoreFakes.h"
+#include "StoreSamples.h"
 #include "TemporaryHome.h"
 #include "TestMain.h"
 #include "crypto/Sha256.h"
@@ -14,6 +15,7 @@
 
 using namespace clavora::engine;
 using fakes::FakeStores;
+using fakes::readBack;
 using fakes::SimulatedCrash;
 
 // A process killed after any number of single store writes of a group write must, once the
@@ -410,6 +412,25 @@ private slots:
         QVERIFY(readState(*restarted) == stateOf(kBefore));
         QCOMPARE(restarted->readItem(keys::pinSalt).value(), QStringLiteral("cGlu"));
         QVERIFY(!QFile::exists(fakes::pendingWritePath()));
+    }
+
+    // A record that cannot be read is set aside, so that it blocks no later write.
+    void damagedUndoRecordIsSetAside()
+    {
+        TemporaryHome home;
+        FakeStores stores;
+        auto store = stores.open();
+        QFile record(fakes::pendingWritePath());
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("[{\"key\":\"pw_vault_iv\",\"previous\":");
+        record.close();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("illisible"));
+        QVERIFY(store->writeItems({{keys::vaultIv, QStringLiteral("aXY=")}}).ok());
+
+        QCOMPARE(readBack(*store, keys::vaultIv), QStringLiteral("aXY="));
+        QVERIFY(!QFile::exists(fakes::pendingWritePath()));
+        QVERIFY(QFile::exists(fakes::pendingWritePath() + QStringLiteral(".damaged")));
     }
 };
 
