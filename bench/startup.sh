@@ -18,16 +18,21 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_LOGGING_RULES="clavora.host.info=true"
 unset QT_QUICK_BACKEND QSG_RHI_BACKEND QMLSCENE_DEVICE
 
+# The program in a build folder; a baseline built from an older checkout has it in host/.
+program_in() {
+    if [[ -x "$1/host/app/clavora" ]]; then echo "$1/host/app/clavora"; else echo "$1/host/clavora"; fi
+}
+
 # name | environment | program
 configs=(
     "bare, OpenGL|QSG_RHI_BACKEND=opengl|$build/bench/host/bench_bare_window"
     "bare, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window"
     "bare + controls, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window --controls"
-    "program, own choice||$build/host/clavora"
-    "program, OpenGL forced|QSG_RHI_BACKEND=opengl|$build/host/clavora"
-    "program, software forced|QT_QUICK_BACKEND=software|$build/host/clavora"
+    "program, own choice||$(program_in "$build")"
+    "program, OpenGL forced|QSG_RHI_BACKEND=opengl|$(program_in "$build")"
+    "program, software forced|QT_QUICK_BACKEND=software|$(program_in "$build")"
 )
-[[ -z "$baseline" ]] || configs+=("baseline, own choice||$baseline/host/clavora")
+[[ -z "$baseline" ]] || configs+=("baseline, own choice||$(program_in "$baseline")")
 
 # One start: prints "<first frame ms> <RSS KiB>".
 measure() {
