@@ -71,9 +71,13 @@ Window {
     }
     Connections {
         target: FileDialogs
-        function onDialogRequested(requestId, title, nameFilters) {
+        function onDialogRequested(requestId, save, title, nameFilters, suggestedFile) {
             fileDialog.active = true;
-            fileDialog.item.show(requestId, title, nameFilters);
+            fileDialog.item.show(requestId, save, title, nameFilters, suggestedFile);
+        }
+        function onDialogWithdrawn(requestId) {
+            if (fileDialog.item)
+                fileDialog.item.withdraw(requestId);
         }
     }
 }

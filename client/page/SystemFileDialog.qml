@@ -2,25 +2,37 @@ import QtQuick
 import QtQuick.Dialogs
 import Clavora
 
-// The system's file-open dialog, showing the requests of every screen. Main.qml makes it on the
-// first request: the dialog module is not needed for the first frame.
+// The system's file dialog, showing the requests of every screen: a file to open, or where to
+// save a download. Main.qml makes it on the first request: the dialog module is not needed for
+// the first frame.
 FileDialog {
-    id: openDialog
+    id: systemDialog
     objectName: "systemFileDialog"
 
     property int requestId: 0
 
-    function show(id, dialogTitle, filters) {
-        if (openDialog.visible)
-            openDialog.reject();
-        openDialog.requestId = id;
-        openDialog.title = dialogTitle;
-        openDialog.nameFilters = filters;
-        openDialog.open();
+    function show(id, save, dialogTitle, filters, suggestedFile) {
+        if (systemDialog.visible)
+            systemDialog.reject();
+        systemDialog.requestId = id;
+        systemDialog.fileMode = save ? FileDialog.SaveFile : FileDialog.OpenFile;
+        systemDialog.title = dialogTitle;
+        systemDialog.nameFilters = filters;
+        systemDialog.currentFolder = FileDialogs.startFolder;
+        if (save)
+            systemDialog.selectedFile = suggestedFile;
+        systemDialog.open();
     }
 
-    fileMode: FileDialog.OpenFile
-    currentFolder: FileDialogs.startFolder
+    // The screen that asked is gone: the dialog goes with it, unanswered.
+    function withdraw(id) {
+        if (systemDialog.requestId !== id)
+            return;
+        systemDialog.requestId = 0;
+        if (systemDialog.visible)
+            systemDialog.close();
+    }
+
     onAccepted: FileDialogs.answer(requestId, selectedFile)
     onRejected: FileDialogs.answer(requestId, "")
 }

@@ -12,3 +12,11 @@ struct VaultControllerForeign {
     QML_NAMED_ELEMENT(VaultController)
     QML_UNCREATABLE("The program makes the vault controller.")
 };
+
+// What QML gets from an awaited operation of the controller.
+struct VaultAnswerForeign {
+    Q_GADGET
+    QML_FOREIGN(clavora::engine::VaultAnswer)
+    QML_NAMED_ELEMENT(VaultAnswer)
+    QML_UNCREATABLE("The vault controller makes its answers.")
+};

@@ -9,16 +9,13 @@
 AccessTestSupport::AccessTestSupport(QObject* parent) : QObject(parent)
 {
     using clavora::ui::FileDialogs;
-    FileDialogs::instance()->setChooser([this](const QString&, const QStringList& filters) {
-        m_dialogFilters = filters;
-        return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
-    });
-    auto answered = [this] {
+    // Called from the event loop just before the answer reaches the screen.
+    FileDialogs::instance()->setChooser([this](const FileDialogs::Request& request) {
+        m_dialogFilters = request.nameFilters;
         ++m_dialogsAnswered;
         emit dialogsAnsweredChanged();
-    };
-    connect(FileDialogs::instance(), &FileDialogs::fileChosen, this, answered);
-    connect(FileDialogs::instance(), &FileDialogs::dialogCancelled, this, answered);
+        return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
+    });
 }
 
 bool AccessTestSupport::type(QQuickItem* item, const QString& text)

@@ -598,8 +598,8 @@ private slots:
         QList<QUrl> answers{QUrl(), QUrl::fromLocalFile(path), QUrl::fromLocalFile(path),
                             QUrl::fromLocalFile(dir.filePath(QStringLiteral("absent.json")))};
         QStringList filtersSeen;
-        FileDialogs::instance()->setChooser([&](const QString&, const QStringList& filters) {
-            filtersSeen = filters;
+        FileDialogs::instance()->setChooser([&](const FileDialogs::Request& request) {
+            filtersSeen = request.nameFilters;
             return answers.takeFirst();
         });
 

@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "AwaitAnswer.h"
 #include "QuickTestMain.h"
 #include "QuickTestSetup.h"
 #include "TemporaryHome.h"
@@ -29,11 +30,9 @@ QString makeBackupText(const host::CommandBridge& bridge, const QString& passwor
     TemporaryHome elsewhere;
     engine::VaultController vault(engine::RedundantStore::openDefault(bridge.invoker()));
     createVault(vault, password, {QStringLiteral("Félix"), QStringLiteral("Lyon")});
-    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
-    vault.exportBackup();
-    // A quick job may report before exportBackup() returns.
-    requireSetUp(!finished.isEmpty() || finished.wait(30000), "no backup was made");
-    return finished.constFirst().at(1).toString();
+    const auto backup = awaitAnswer(vault.exportBackup(), 30000);
+    requireSetUp(backup.has_value(), "no backup was made");
+    return backup->toString();
 }
 
 } // namespace

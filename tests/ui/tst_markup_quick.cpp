@@ -1,3 +1,4 @@
+#include "AwaitAnswer.h"
 #include "MarkupTestSupport.h"
 #include "QuickTestMain.h"
 #include "QuickTestSetup.h"
@@ -12,18 +13,11 @@ using namespace clavora;
 
 namespace {
 
-// Starts an awaited operation of the controller, waits for it and says whether it answered true.
-template <typename Start> bool answersTrue(engine::VaultController& vault, Start start)
+// Waits for an awaited operation of the controller and says whether it answered true.
+bool answersTrue(engine::VaultAnswer* answer)
 {
-    // A quick job may report before the call that starts it returns.
-    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
-    const int requestId = start();
-    for (qsizetype seen = 0;; ++seen) {
-        if (seen == finished.size() && !finished.wait(30000))
-            return false;
-        if (finished.at(seen).at(0).toInt() == requestId)
-            return finished.at(seen).at(1).toBool();
-    }
+    const auto result = awaitAnswer(answer, 30000);
+    return result && result->toBool();
 }
 
 // A vault in the current home whose questions, entry and file name are the support's markup.
@@ -42,7 +36,7 @@ void seedVault(engine::VaultController& vault, const MarkupTestSupport& support)
         {QStringLiteral("createdAt"), 1000},
         {QStringLiteral("updatedAt"), 1000},
     };
-    requireSetUp(answersTrue(vault, [&] { return vault.onSave({entry}); }), "the entry");
+    requireSetUp(answersTrue(vault.onSave({entry})), "the entry");
     const QVariantMap file = {
         {QStringLiteral("id"), QStringLiteral("f1")},
         {QStringLiteral("name"), text("fileName")},
@@ -51,7 +45,7 @@ void seedVault(engine::VaultController& vault, const MarkupTestSupport& support)
         {QStringLiteral("dataUrl"), QStringLiteral("data:text/plain;base64,b2s=")},
         {QStringLiteral("createdAt"), 1000},
     };
-    requireSetUp(answersTrue(vault, [&] { return vault.onSaveFiles({file}); }), "the file");
+    requireSetUp(answersTrue(vault.onSaveFiles({file})), "the file");
 }
 
 } // namespace

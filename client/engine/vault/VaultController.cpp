@@ -146,13 +146,12 @@ template <typename Job, typename Apply> void VaultController::submit(Job job, Ap
         });
 }
 
-int VaultController::submitRequest(std::function<QVariant(RedundantStore&)> job)
+void VaultController::submitRequest(std::function<QVariant(RedundantStore&)> job,
+                                    Continuation<QVariant> then)
 {
-    const int requestId = m_nextRequestId++;
     RedundantStore* store = m_store.get();
     submit([store, job = std::move(job)] { return job(*store); },
-           [this, requestId](QVariant result) { emit operationFinished(requestId, result); });
-    return requestId;
+           [then = std::move(then)](QVariant result) { then(std::move(result)); });
 }
 
 void VaultController::start(std::chrono::milliseconds synchronousBudget)
@@ -315,9 +314,8 @@ void VaultController::onLock()
         emit unlockedChanged();
 }
 
-int VaultController::onImportBackup(const QString& text)
+void VaultController::onImportBackup(const QString& text, QObject* context, Then<bool> accepted)
 {
-    const int requestId = m_nextRequestId++;
     voidQueuedSaves();
     RedundantStore* store = m_store.get();
     std::atomic<quint64>* keyGeneration = &m_keyGeneration;
@@ -336,7 +334,7 @@ int VaultController::onImportBackup(const QString& text)
                 imported.questions = storedRecoveryQuestions(*store);
             return imported;
         },
-        [this, requestId](Imported imported) {
+        [this, then = Continuation<bool>(context, std::move(accepted))](Imported imported) {
             if (imported.ok) {
                 setIsSetup(false);
                 if (imported.questions)
@@ -344,19 +342,18 @@ int VaultController::onImportBackup(const QString& text)
                 onLock();
                 setError(QString());
             }
-            emit operationFinished(requestId, imported.ok);
+            then(imported.ok);
         });
-    return requestId;
 }
 
-int VaultController::onSave(const QVariantList& entries)
+void VaultController::onSave(const QVariantList& entries, QObject* context, Then<bool> saved)
 {
-    return saveEntries(listFromVariant(entries, &entryFromVariant));
+    saveEntries(listFromVariant(entries, &entryFromVariant), context, std::move(saved));
 }
 
-int VaultController::onSaveFiles(const QVariantList& files)
+void VaultController::onSaveFiles(const QVariantList& files, QObject* context, Then<bool> saved)
 {
-    return saveFiles(listFromVariant(files, &fileFromVariant));
+    saveFiles(listFromVariant(files, &fileFromVariant), context, std::move(saved));
 }
 
 namespace {
@@ -368,34 +365,32 @@ ListChange replacedBy(Json list)
 }
 } // namespace
 
-int VaultController::saveEntries(Json entries)
+void VaultController::saveEntries(Json entries, QObject* context, Then<bool> saved)
 {
-    return saveDocument(false, replacedBy(std::move(entries)));
+    saveDocument(false, replacedBy(std::move(entries)), {context, std::move(saved)});
 }
 
-int VaultController::saveFiles(Json files)
+void VaultController::saveFiles(Json files, QObject* context, Then<bool> saved)
 {
-    return saveDocument(true, replacedBy(std::move(files)));
+    saveDocument(true, replacedBy(std::move(files)), {context, std::move(saved)});
 }
 
-int VaultController::changeEntries(ListChange change)
+void VaultController::changeEntries(ListChange change, QObject* context, Then<bool> saved)
 {
-    return saveDocument(false, std::move(change));
+    saveDocument(false, std::move(change), {context, std::move(saved)});
 }
 
-int VaultController::changeFiles(ListChange change)
+void VaultController::changeFiles(ListChange change, QObject* context, Then<bool> saved)
 {
-    return saveDocument(true, std::move(change));
+    saveDocument(true, std::move(change), {context, std::move(saved)});
 }
 
-int VaultController::saveDocument(bool replaceFiles, ListChange change)
+void VaultController::saveDocument(bool replaceFiles, ListChange change, Continuation<bool> then)
 {
-    const int requestId = m_nextRequestId++;
     if (!m_session) {
         QMetaObject::invokeMethod(
-            this, [this, requestId] { emit operationFinished(requestId, false); },
-            Qt::QueuedConnection);
-        return requestId;
+            this, [then = std::move(then)] { then(false); }, Qt::QueuedConnection);
+        return;
     }
     RedundantStore* store = m_store.get();
     struct Saved {
@@ -426,35 +421,38 @@ int VaultController::saveDocument(bool replaceFiles, ListChange change)
             }
             return Saved{next, derive(deriver, *next.passwords)};
         },
-        [this, requestId, session = m_session, replaceFiles](std::optional<Saved> saved) {
+        [this, then = std::move(then), session = m_session,
+         replaceFiles](std::optional<Saved> saved) {
             // A save that ends after a lock must not bring the document back.
             if (saved && session == m_session)
                 setDocument(std::move(saved->document), std::move(saved->entriesView),
                             !replaceFiles, replaceFiles);
-            emit operationFinished(requestId, saved.has_value());
+            then(saved.has_value());
         });
-    return requestId;
 }
 
-int VaultController::onUnlockMasterPassword(const QString& code)
+void VaultController::onUnlockMasterPassword(const QString& code, QObject* context,
+                                             Then<QVariant> shown)
 {
-    return submitRequest([session = m_session, code](RedundantStore& store) {
-        auto password = unlockMasterPassword(store, session.get(), code);
-        if (!password) {
-            qCWarning(lcVault) << "Affichage du mot de passe maître impossible:"
-                               << password.error().message;
-            return QVariant();
-        }
-        return password.value();
-    });
+    submitRequest(
+        [session = m_session, code](RedundantStore& store) {
+            auto password = unlockMasterPassword(store, session.get(), code);
+            if (!password) {
+                qCWarning(lcVault)
+                    << "Affichage du mot de passe maître impossible:" << password.error().message;
+                return QVariant();
+            }
+            return password.value();
+        },
+        {context, std::move(shown)});
 }
 
-int VaultController::onChangeMasterPassword(const QString& code, const QString& oldPassword,
-                                            const QString& newPassword,
-                                            const QStringList& recoveryAnswers)
+void VaultController::onChangeMasterPassword(const QString& code, const QString& oldPassword,
+                                             const QString& newPassword,
+                                             const QStringList& recoveryAnswers, QObject* context,
+                                             Then<QVariant> result)
 {
     voidQueuedSaves();
-    const int requestId = m_nextRequestId++;
     RedundantStore* store = m_store.get();
     submit(
         [store, session = m_session, code, oldPassword = secretCopy(oldPassword),
@@ -471,61 +469,135 @@ int VaultController::onChangeMasterPassword(const QString& code, const QString& 
             }
             return changed.value();
         },
-        [this, requestId](std::optional<ResultRecord> changed) {
+        [this, then = Continuation<QVariant>(context, std::move(result))](
+            std::optional<ResultRecord> changed) {
             // A dropped record offers no recovery any more at the next access screen.
             if (changed && changed->recoveryDropped)
                 setRecoveryQuestions({});
-            emit operationFinished(requestId,
-                                   changed ? QVariant(changed->toVariant()) : QVariant());
+            then(changed ? QVariant(changed->toVariant()) : QVariant());
         });
-    return requestId;
 }
 
-int VaultController::recoveryQuestionsToAnswer()
+void VaultController::recoveryQuestionsToAnswer(QObject* context, Then<QVariant> questions)
 {
-    return submitRequest([](RedundantStore& store) {
-        auto questions = engine::recoveryQuestionsToAnswer(store);
-        if (!questions) {
-            qCWarning(lcVault) << "Lecture des questions de récupération impossible:"
-                               << questions.error().message;
-            return QVariant();
-        }
-        return QVariant(questions.value());
-    });
+    submitRequest(
+        [](RedundantStore& store) {
+            auto questions = engine::recoveryQuestionsToAnswer(store);
+            if (!questions) {
+                qCWarning(lcVault) << "Lecture des questions de récupération impossible:"
+                                   << questions.error().message;
+                return QVariant();
+            }
+            return QVariant(questions.value());
+        },
+        {context, std::move(questions)});
 }
 
-int VaultController::onChangePin(const QString& oldCode, const QString& newCode)
+void VaultController::onChangePin(const QString& oldCode, const QString& newCode, QObject* context,
+                                  Then<QVariant> result)
 {
-    return submitRequest([oldCode, newCode](RedundantStore& store) {
-        auto changed = changeSecurityCode(store, oldCode, newCode);
-        if (!changed) {
-            qCWarning(lcVault) << "Changement du code impossible:" << changed.error().message;
-            return QVariant();
-        }
-        return QVariant(changed.value().toVariant());
-    });
+    submitRequest(
+        [oldCode, newCode](RedundantStore& store) {
+            auto changed = changeSecurityCode(store, oldCode, newCode);
+            if (!changed) {
+                qCWarning(lcVault) << "Changement du code impossible:" << changed.error().message;
+                return QVariant();
+            }
+            return QVariant(changed.value().toVariant());
+        },
+        {context, std::move(result)});
 }
 
-int VaultController::exportBackup()
+void VaultController::exportBackup(QObject* context, Then<QVariant> text)
 {
-    return submitExport(false);
+    submitExport(false, {context, std::move(text)});
 }
 
-int VaultController::exportBackupUtf8()
+void VaultController::exportBackupUtf8(QObject* context, Then<QVariant> bytes)
 {
-    return submitExport(true);
+    submitExport(true, {context, std::move(bytes)});
 }
 
-int VaultController::submitExport(bool asUtf8)
+void VaultController::submitExport(bool asUtf8, Continuation<QVariant> then)
 {
     const QDateTime now = m_clock();
-    return submitRequest([now, asUtf8](RedundantStore& store) {
-        auto text = engine::exportBackup(store, now);
-        if (!text) {
-            qCWarning(lcVault) << "Export impossible:" << text.error().message;
-            return QVariant();
-        }
-        return asUtf8 ? QVariant(text.value().toUtf8()) : QVariant(text.value());
+    submitRequest(
+        [now, asUtf8](RedundantStore& store) {
+            auto text = engine::exportBackup(store, now);
+            if (!text) {
+                qCWarning(lcVault) << "Export impossible:" << text.error().message;
+                return QVariant();
+            }
+            return asUtf8 ? QVariant(text.value().toUtf8()) : QVariant(text.value());
+        },
+        std::move(then));
+}
+
+// ---- The same operations for QML ----------------------------------------------------------
+
+namespace {
+// A new answer object, and the operation started with it as the continuation's context.
+template <typename T, typename Start> VaultAnswer* answered(Start start)
+{
+    auto* answer = new VaultAnswer;
+    start(answer, answer->receiver<T>());
+    return answer;
+}
+} // namespace
+
+VaultAnswer* VaultController::onImportBackup(const QString& text)
+{
+    return answered<bool>(
+        [&](QObject* answer, Then<bool> then) { onImportBackup(text, answer, std::move(then)); });
+}
+
+VaultAnswer* VaultController::onSave(const QVariantList& entries)
+{
+    return answered<bool>(
+        [&](QObject* answer, Then<bool> then) { onSave(entries, answer, std::move(then)); });
+}
+
+VaultAnswer* VaultController::onSaveFiles(const QVariantList& files)
+{
+    return answered<bool>(
+        [&](QObject* answer, Then<bool> then) { onSaveFiles(files, answer, std::move(then)); });
+}
+
+VaultAnswer* VaultController::onUnlockMasterPassword(const QString& code)
+{
+    return answered<QVariant>([&](QObject* answer, Then<QVariant> then) {
+        onUnlockMasterPassword(code, answer, std::move(then));
+    });
+}
+
+VaultAnswer* VaultController::onChangeMasterPassword(const QString& code,
+                                                     const QString& oldPassword,
+                                                     const QString& newPassword,
+                                                     const QStringList& recoveryAnswers)
+{
+    return answered<QVariant>([&](QObject* answer, Then<QVariant> then) {
+        onChangeMasterPassword(code, oldPassword, newPassword, recoveryAnswers, answer,
+                               std::move(then));
+    });
+}
+
+VaultAnswer* VaultController::onChangePin(const QString& oldCode, const QString& newCode)
+{
+    return answered<QVariant>([&](QObject* answer, Then<QVariant> then) {
+        onChangePin(oldCode, newCode, answer, std::move(then));
+    });
+}
+
+VaultAnswer* VaultController::exportBackup()
+{
+    return answered<QVariant>(
+        [&](QObject* answer, Then<QVariant> then) { exportBackup(answer, std::move(then)); });
+}
+
+VaultAnswer* VaultController::recoveryQuestionsToAnswer()
+{
+    return answered<QVariant>([&](QObject* answer, Then<QVariant> then) {
+        recoveryQuestionsToAnswer(answer, std::move(then));
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Continuation.h"
+#include "vault/VaultAnswer.h"
 #include "vault/VaultDocument.h"
 
 #include <QDateTime>
@@ -84,34 +86,52 @@ public:
     Q_INVOKABLE void onClearRecovered();
     Q_INVOKABLE void onLock();
 
-    // Awaited operations: each returns a request number, and operationFinished(number, result)
-    // reports the outcome. An undefined result means the operation failed without an answer.
-    Q_INVOKABLE int onImportBackup(const QString& text);         // bool
-    Q_INVOKABLE int onSave(const QVariantList& entries);         // bool
-    Q_INVOKABLE int onSaveFiles(const QVariantList& files);      // bool
-    Q_INVOKABLE int onUnlockMasterPassword(const QString& code); // text, or null
+    // Awaited operations. Each takes what runs with its outcome (`then`, on the thread of
+    // `context`, only while `context` exists); it runs once, always after the call has returned.
+    // An undefined QVariant outcome means the operation failed without an answer.
+    template <typename T> using Then = std::function<void(T)>;
+    void onImportBackup(const QString& text, QObject* context, Then<bool> accepted);
+    void onSave(const QVariantList& entries, QObject* context, Then<bool> saved);
+    void onSaveFiles(const QVariantList& files, QObject* context, Then<bool> saved);
+    void onUnlockMasterPassword(const QString& code, QObject* context,
+                                Then<QVariant> shown); // text, or null
     // When a recovery record with at least two questions exists, their answers seal it again
     // for the new password; answers left empty drop the record instead (see
     // changeMasterPassword in VaultOperations.h).
-    Q_INVOKABLE int
-    onChangeMasterPassword(const QString& code, const QString& oldPassword,
-                           const QString& newPassword,
-                           const QStringList& recoveryAnswers = {});             // {ok, message}
-    Q_INVOKABLE int onChangePin(const QString& oldCode, const QString& newCode); // {ok, message}
-    Q_INVOKABLE int exportBackup();                                              // backup text
-    int exportBackupUtf8(); // the same text as UTF-8 bytes, encoded on the worker
-    Q_INVOKABLE QString backupFileName() const;
+    void onChangeMasterPassword(const QString& code, const QString& oldPassword,
+                                const QString& newPassword, const QStringList& recoveryAnswers,
+                                QObject* context, Then<QVariant> result); // {ok, message}
+    void onChangePin(const QString& oldCode, const QString& newCode, QObject* context,
+                     Then<QVariant> result); // {ok, message}
+    void exportBackup(QObject* context, Then<QVariant> text);
+    // The same text as UTF-8 bytes, encoded on the worker.
+    void exportBackupUtf8(QObject* context, Then<QVariant> bytes);
     // The stored questions whose answers onChangeMasterPassword takes (none, or two), read
     // from the stores now: a list of texts.
-    Q_INVOKABLE int recoveryQuestionsToAnswer();
+    void recoveryQuestionsToAnswer(QObject* context, Then<QVariant> questions);
+
+    // The same operations for QML: the returned answer, owned by the caller, reports the
+    // outcome.
+    Q_INVOKABLE clavora::engine::VaultAnswer* onImportBackup(const QString& text);
+    Q_INVOKABLE clavora::engine::VaultAnswer* onSave(const QVariantList& entries);
+    Q_INVOKABLE clavora::engine::VaultAnswer* onSaveFiles(const QVariantList& files);
+    Q_INVOKABLE clavora::engine::VaultAnswer* onUnlockMasterPassword(const QString& code);
+    Q_INVOKABLE clavora::engine::VaultAnswer*
+    onChangeMasterPassword(const QString& code, const QString& oldPassword,
+                           const QString& newPassword, const QStringList& recoveryAnswers = {});
+    Q_INVOKABLE clavora::engine::VaultAnswer* onChangePin(const QString& oldCode,
+                                                          const QString& newCode);
+    Q_INVOKABLE clavora::engine::VaultAnswer* exportBackup();
+    Q_INVOKABLE clavora::engine::VaultAnswer* recoveryQuestionsToAnswer();
+    Q_INVOKABLE QString backupFileName() const;
 
     // The same saves for C++ callers that already hold JSON records.
-    int saveEntries(Json entries);
-    int saveFiles(Json files);
+    void saveEntries(Json entries, QObject* context, Then<bool> saved);
+    void saveFiles(Json files, QObject* context, Then<bool> saved);
     // Saves whose new list `change` makes on the worker; the change is not called when the save
     // is voided (a lock or a key change asked for after it).
-    int changeEntries(ListChange change);
-    int changeFiles(ListChange change);
+    void changeEntries(ListChange change, QObject* context, Then<bool> saved);
+    void changeFiles(ListChange change, QObject* context, Then<bool> saved);
 
 signals:
     void isSetupChanged();
@@ -123,13 +143,12 @@ signals:
     void filesChanged();
     void busyChanged();
     void startupFinished();
-    void operationFinished(int requestId, const QVariant& result);
 
 private:
     template <typename Job, typename Apply> void submit(Job job, Apply apply);
-    int submitRequest(std::function<QVariant(RedundantStore&)> job);
-    int submitExport(bool asUtf8);
-    int saveDocument(bool replaceFiles, ListChange change);
+    void submitRequest(std::function<QVariant(RedundantStore&)> job, Continuation<QVariant> then);
+    void submitExport(bool asUtf8, Continuation<QVariant> then);
+    void saveDocument(bool replaceFiles, ListChange change, Continuation<bool> then);
     void applyStartup(const StartupOutcome& outcome);
     void setError(const QString& error);
     void setRecoveryQuestions(const QStringList& questions);
@@ -156,7 +175,6 @@ private:
     QString m_recoveredPassword;
     int m_running = 0;
     bool m_accessOperationRunning = false;
-    int m_nextRequestId = 1;
     // Counts the operations that change the key; a save runs only under the count it was asked
     // under. Read on the worker.
     std::atomic<quint64> m_keyGeneration{0};

@@ -13,8 +13,6 @@ VaultAccessEngine::VaultAccessEngine(engine::VaultController* vault, QObject* pa
     connect(vault, &VaultController::errorChanged, this, &AccessEngine::inputsChanged);
     connect(vault, &VaultController::recoveryQuestionsChanged, this, &AccessEngine::inputsChanged);
     connect(vault, &VaultController::recoveredPasswordChanged, this, &AccessEngine::inputsChanged);
-    connect(vault, &VaultController::operationFinished, this,
-            &VaultAccessEngine::onOperationFinished);
 }
 
 bool VaultAccessEngine::isSetup() const
@@ -64,39 +62,8 @@ void VaultAccessEngine::clearRecovered()
 
 void VaultAccessEngine::importBackup(const QString& text, std::function<void(bool)> done)
 {
-    if (!m_vault)
-        return;
-    // A job that ends at once reports before its request number is returned.
-    m_submitting = true;
-    const int requestId = m_vault->onImportBackup(text);
-    m_submitting = false;
-    const auto early = m_earlyResults.constFind(requestId);
-    if (early != m_earlyResults.cend()) {
-        const bool accepted = early.value();
-        m_earlyResults.clear();
-        // Still answered later, from the event loop, as promised.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), accepted] { done(accepted); }, Qt::QueuedConnection);
-        return;
-    }
-    m_earlyResults.clear();
-    m_pendingImports.insert(requestId, std::move(done));
-}
-
-void VaultAccessEngine::onOperationFinished(int requestId, const QVariant& result)
-{
-    // An import that failed without an answer counts as refused.
-    const bool accepted = result.typeId() == QMetaType::Bool && result.toBool();
-    if (m_submitting) {
-        m_earlyResults.insert(requestId, accepted);
-        return;
-    }
-    const auto pending = m_pendingImports.constFind(requestId);
-    if (pending == m_pendingImports.cend())
-        return; // another screen's request
-    const std::function<void(bool)> done = pending.value();
-    m_pendingImports.erase(pending);
-    done(accepted);
+    if (m_vault)
+        m_vault->onImportBackup(text, this, std::move(done));
 }
 
 } // namespace clavora::ui

@@ -2,7 +2,6 @@
 
 #include "vault/VaultController.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -58,13 +57,7 @@ public:
     void importBackup(const QString& text, std::function<void(bool)> done) override;
 
 private:
-    void onOperationFinished(int requestId, const QVariant& result);
-
     QPointer<engine::VaultController> m_vault;
-    QHash<int, std::function<void(bool)>> m_pendingImports;
-    // Results reported while onImportBackup() was still running, before its number was known.
-    bool m_submitting = false;
-    QHash<int, bool> m_earlyResults;
 };
 
 } // namespace clavora::ui

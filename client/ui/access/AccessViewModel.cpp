@@ -351,22 +351,12 @@ void AccessViewModel::openUnlockGuide()
 
 void AccessViewModel::chooseBackupFile()
 {
-    FileDialogs* dialogs = FileDialogs::instance();
-    if (!m_listeningToDialogs) {
-        m_listeningToDialogs = true;
-        connect(dialogs, &FileDialogs::fileChosen, this, [this](int requestId, const QUrl& file) {
-            if (requestId != m_backupRequest)
-                return;
-            m_backupRequest = 0;
-            restoreFromFile(file);
-        });
-        connect(dialogs, &FileDialogs::dialogCancelled, this, [this](int requestId) {
-            if (requestId == m_backupRequest)
-                m_backupRequest = 0;
-        });
-    }
-    m_backupRequest = dialogs->openFile(QStringLiteral("Restaurer depuis une sauvegarde"),
-                                        {QStringLiteral("Sauvegarde CLAVORA (*.json)")});
+    FileDialogs::instance()->openFile(QStringLiteral("Restaurer depuis une sauvegarde"),
+                                      {QStringLiteral("Sauvegarde CLAVORA (*.json)")}, this,
+                                      [this](std::optional<QUrl> file) {
+                                          if (file)
+                                              restoreFromFile(*file);
+                                      });
 }
 
 void AccessViewModel::restoreFromBackup(const QString& text)

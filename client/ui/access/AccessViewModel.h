@@ -173,8 +173,6 @@ private:
     void setTyped(QString& value, const QString& typed, void (AccessViewModel::*changed)());
 
     QPointer<engine::VaultController> m_vault;
-    int m_backupRequest = 0;
-    bool m_listeningToDialogs = false;
     AccessEngine* m_ownedEngine = nullptr;
     QPointer<AccessEngine> m_engine;
 

@@ -12,13 +12,13 @@ using engine::Json;
 namespace {
 const std::shared_ptr<const Json> kNoEntries = std::make_shared<const Json>(Json::array());
 const std::shared_ptr<const PreparedEntries> kNothingPrepared = PreparedEntries::of(Json::array());
+} // namespace
 
-std::string toUtf8(const QString& text)
+std::string EntryListModel::idKey(const QString& id)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = id.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
-} // namespace
 
 EntryListModel::EntryListModel(QObject* parent)
     : QAbstractListModel(parent), m_entries(kNoEntries), m_prepared(kNothingPrepared)
@@ -227,7 +227,7 @@ bool EntryListModel::allFilteredSelected() const
 
 bool EntryListModel::isSelected(const QString& id) const
 {
-    return m_selection.find(toUtf8(id)) != m_selection.end();
+    return m_selection.find(idKey(id)) != m_selection.end();
 }
 
 QStringList EntryListModel::selectedIds() const
@@ -249,7 +249,7 @@ void EntryListModel::notifyRows(std::string_view id, const QList<int>& roles)
 
 void EntryListModel::toggleSelect(const QString& id)
 {
-    std::string key = toUtf8(id);
+    std::string key = idKey(id);
     const auto it = m_selection.find(key);
     const bool ticked = it == m_selection.end();
     if (ticked)
@@ -316,7 +316,7 @@ engine::ListChange EntryListModel::removalOfSelected() const
 
 void EntryListModel::setCopiedId(const QString& id)
 {
-    std::string key = toUtf8(id);
+    std::string key = idKey(id);
     if (m_copiedIdUtf8 == key)
         return;
     const std::optional<std::string> previous = std::move(m_copiedIdUtf8);

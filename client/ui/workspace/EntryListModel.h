@@ -88,6 +88,8 @@ public:
     std::size_t memoryUse() const;
 
     static std::string_view idOf(const engine::Json& entry);
+    // An id as idOf() gives it: its UTF-8 bytes.
+    static std::string idKey(const QString& id);
     static QString textOf(const engine::Json& entry, const char* member);
 
 signals:

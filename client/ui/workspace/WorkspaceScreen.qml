@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Clavora
 
@@ -237,27 +236,5 @@ FocusScope {
         sequence: "Escape"
         enabled: !model.dialog.open && model.editorShown
         onActivated: model.cancelEditor()
-    }
-
-    // The save dialog of downloads, opened in the download folder with the name filled in.
-    FileDialog {
-        id: saveDialog
-        property int requestId: 0
-        fileMode: FileDialog.SaveFile
-        title: "Enregistrer le fichier"
-        onAccepted: Downloads.answer(requestId, selectedFile)
-        onRejected: Downloads.answer(requestId, "")
-    }
-    Connections {
-        target: Downloads
-        function onDialogRequested(requestId, folder, suggestedFile, nameFilters) {
-            if (saveDialog.visible)
-                saveDialog.reject();
-            saveDialog.requestId = requestId;
-            saveDialog.nameFilters = nameFilters;
-            saveDialog.currentFolder = folder;
-            saveDialog.selectedFile = suggestedFile;
-            saveDialog.open();
-        }
     }
 }

@@ -1,6 +1,5 @@
 #include "WorkspaceViewModel.h"
 
-#include "Downloads.h"
 #include "EntryRecord.h"
 #include "FileDialogs.h"
 #include "SecretClipboard.h"
@@ -27,8 +26,6 @@ const QString kBackupFilter = QStringLiteral("Sauvegarde JSON (*.json)");
 const QString kBackupMediaType = QStringLiteral("application/json");
 const QString kBackupNotWritten =
     QStringLiteral("La sauvegarde n'a pas pu être enregistrée à cet emplacement.");
-const QString kDownloadNotWritten =
-    QStringLiteral("Le fichier n'a pas pu être enregistré à cet emplacement.");
 
 // The id member of an entry as stored (null when absent), for comparing entries by id.
 Json idValue(const Json& entry)
@@ -37,12 +34,6 @@ Json idValue(const Json& entry)
         return nullptr;
     const auto it = entry.find("id");
     return it == entry.end() ? Json(nullptr) : *it;
-}
-
-std::string toUtf8(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 } // namespace
 
@@ -53,11 +44,6 @@ WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
       m_saveStatus(new SaveStatus(this))
 {
     connect(m_entries, &EntryListModel::totalChanged, this, &WorkspaceViewModel::countsChanged);
-    // Every download is offered from the workspace (backups and private files): a file that
-    // could not be written is said, so that nobody believes a backup exists.
-    connect(Downloads::instance(), &Downloads::writeFailed, this, [this](int requestId) {
-        alert(requestId == m_backupDownload ? kBackupNotWritten : kDownloadNotWritten);
-    });
     // The generator shows a fresh password as soon as the workspace is shown.
     m_generator->regenerate();
 }
@@ -75,15 +61,12 @@ void WorkspaceViewModel::setVault(engine::VaultController* vault)
     if (m_vault)
         disconnect(m_vault, nullptr, this, nullptr);
     m_vault = vault;
-    m_pending.clear();
     if (vault) {
         prepareEntriesOnWorker(*vault);
         connect(vault, &engine::VaultController::entriesChanged, this,
                 &WorkspaceViewModel::loadEntries);
         connect(vault, &engine::VaultController::filesChanged, this,
                 &WorkspaceViewModel::loadFiles);
-        connect(vault, &engine::VaultController::operationFinished, this,
-                &WorkspaceViewModel::onOperationFinished);
     }
     loadEntries();
     loadFiles();
@@ -122,28 +105,15 @@ void WorkspaceViewModel::loadFiles()
     emit countsChanged();
 }
 
-// ---- Awaiting the engine -----------------------------------------------------------------
+// ---- Saving --------------------------------------------------------------------------------
 
-void WorkspaceViewModel::awaitRequest(int requestId, std::function<void(const QVariant&)> done)
+engine::VaultController::Then<bool> WorkspaceViewModel::fromThisVault(Done done) const
 {
-    m_pending.insert(requestId, std::move(done));
-}
-
-void WorkspaceViewModel::onOperationFinished(int requestId, const QVariant& result)
-{
-    const auto it = m_pending.find(requestId);
-    if (it == m_pending.end())
-        return;
-    const std::function<void(const QVariant&)> done = std::move(*it);
-    m_pending.erase(it);
-    done(result);
-}
-
-void WorkspaceViewModel::awaitSave(int requestId, Done done)
-{
-    awaitRequest(requestId, [done = std::move(done)](const QVariant& result) {
-        done(result.typeId() == QMetaType::Bool && result.toBool());
-    });
+    // An answer of a controller this workspace has since left is dropped.
+    return [this, vault = m_vault.data(), done = std::move(done)](bool ok) {
+        if (m_vault == vault)
+            done(ok);
+    };
 }
 
 void WorkspaceViewModel::changeEntries(engine::ListChange change, Done done)
@@ -152,7 +122,7 @@ void WorkspaceViewModel::changeEntries(engine::ListChange change, Done done)
         done(false);
         return;
     }
-    awaitSave(m_vault->changeEntries(std::move(change)), std::move(done));
+    m_vault->changeEntries(std::move(change), this, fromThisVault(std::move(done)));
 }
 
 void WorkspaceViewModel::changeFiles(engine::ListChange change, Done done)
@@ -161,7 +131,7 @@ void WorkspaceViewModel::changeFiles(engine::ListChange change, Done done)
         done(false);
         return;
     }
-    awaitSave(m_vault->changeFiles(std::move(change)), std::move(done));
+    m_vault->changeFiles(std::move(change), this, fromThisVault(std::move(done)));
 }
 
 // ---- Dialog and save status --------------------------------------------------------------
@@ -253,32 +223,27 @@ void WorkspaceViewModel::exportBackup()
     if (!m_vault)
         return;
     // Encoded on the worker: a vault's backup is tens of megabytes of text.
-    awaitRequest(m_vault->exportBackupUtf8(), [this](const QVariant& bytes) {
+    m_vault->exportBackupUtf8(this, [this](const QVariant& bytes) {
         // A backup that cannot be produced is simply not offered.
         if (bytes.typeId() != QMetaType::QByteArray || !m_vault)
             return;
-        m_backupDownload = Downloads::instance()->offer(m_vault->backupFileName(), kBackupMediaType,
-                                                        bytes.toByteArray());
+        FileDialogs::instance()->download(m_vault->backupFileName(), kBackupMediaType,
+                                          bytes.toByteArray(), this,
+                                          [this](FileDialogs::Download outcome) {
+                                              // Said, so that nobody believes a backup exists.
+                                              if (outcome == FileDialogs::Download::NotWritten)
+                                                  alert(kBackupNotWritten);
+                                          });
     });
 }
 
 void WorkspaceViewModel::chooseBackupFile()
 {
-    FileDialogs* dialogs = FileDialogs::instance();
-    if (!m_listeningToFileDialogs) {
-        m_listeningToFileDialogs = true;
-        connect(dialogs, &FileDialogs::fileChosen, this, [this](int requestId, const QUrl& file) {
-            if (requestId != m_backupRequest)
-                return;
-            m_backupRequest = 0;
-            importBackupFile(file);
-        });
-        connect(dialogs, &FileDialogs::dialogCancelled, this, [this](int requestId) {
-            if (requestId == m_backupRequest)
-                m_backupRequest = 0;
-        });
-    }
-    m_backupRequest = dialogs->openFile(kBackupChooserTitle, {kBackupFilter});
+    FileDialogs::instance()->openFile(kBackupChooserTitle, {kBackupFilter}, this,
+                                      [this](std::optional<QUrl> file) {
+                                          if (file)
+                                              importBackupFile(*file);
+                                      });
 }
 
 void WorkspaceViewModel::importBackupFile(const QUrl& file)
@@ -295,8 +260,8 @@ void WorkspaceViewModel::importBackupFile(const QUrl& file)
     TextFileReader::readInBackground(path, this, [this](std::optional<QString> text) {
         if (!text || !m_vault)
             return;
-        awaitRequest(m_vault->onImportBackup(*text), [this](const QVariant& accepted) {
-            if (!accepted.toBool())
+        m_vault->onImportBackup(*text, this, [this](bool accepted) {
+            if (!accepted)
                 alert(kBackupRefused);
             // Accepted: the controller has locked, which takes the workspace away.
         });
@@ -351,7 +316,7 @@ void WorkspaceViewModel::deleteEntry(const QString& id)
     confirm(kDeleteOneQuestion, [this, id](bool confirmed) {
         if (!confirmed)
             return;
-        const std::string key = toUtf8(id);
+        const std::string key = EntryListModel::idKey(id);
         auto removal = [key](const std::shared_ptr<const Json>& entries) {
             Json kept = Json::array();
             for (const Json& entry : *entries) {

@@ -9,7 +9,6 @@
 #include "text/Json.h"
 #include "vault/VaultController.h"
 
-#include <QHash>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
@@ -129,9 +128,7 @@ signals:
     void countsChanged();
 
 private:
-    void awaitRequest(int requestId, std::function<void(const QVariant&)> done);
-    void awaitSave(int requestId, Done done);
-    void onOperationFinished(int requestId, const QVariant& result);
+    engine::VaultController::Then<bool> fromThisVault(Done done) const;
     void loadEntries();
     void loadFiles();
     void closeEditor();
@@ -156,10 +153,6 @@ private:
     bool m_showImportGuide = false;
     int m_fileCount = 0;
     int m_uniquePercentage = 100;
-    int m_backupRequest = 0;
-    int m_backupDownload = 0; // the download request of the last backup export
-    bool m_listeningToFileDialogs = false;
-    QHash<int, std::function<void(const QVariant&)>> m_pending;
 };
 
 } // namespace clavora::ui

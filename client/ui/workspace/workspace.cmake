@@ -28,7 +28,6 @@ set(CLAVORA_WORKSPACE_LOGIC_SOURCES
     ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
 )
 set(CLAVORA_WORKSPACE_SOURCES
-    ui/workspace/Downloads.cpp ui/workspace/Downloads.h
     ui/workspace/EntryEditor.cpp ui/workspace/EntryEditor.h
     ui/workspace/EntryListModel.cpp ui/workspace/EntryListModel.h
     ui/workspace/GeneratorViewModel.cpp ui/workspace/GeneratorViewModel.h

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "AwaitAnswer.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
 #include "storage/RedundantStore.h"
 #include "vault/VaultController.h"
 
-#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 // A controller over the real stores in a temporary home, and the waits its tests need.
 struct VaultFixture {
     TemporaryHome home;
     clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};
-    // Every answer of the controller by request number, gathered from its start: two queued
-    // operations can answer in the same turn of the event loop.
-    QHash<int, QVariant> answers;
     std::unique_ptr<clavora::engine::VaultController> controller;
 
     VaultFixture() { restart(); }
@@ -25,15 +23,8 @@ struct VaultFixture {
     void restart()
     {
         controller.reset();
-        answers.clear();
         controller = std::make_unique<clavora::engine::VaultController>(
             clavora::engine::RedundantStore::openDefault(bridge.invoker()));
-        QObject::connect(controller.get(), &clavora::engine::VaultController::operationFinished,
-                         controller.get(), [this](int id, const QVariant& value) {
-                             answers.insert(id, value.isValid()
-                                                    ? value
-                                                    : QVariant(QStringLiteral("<undefined>")));
-                         });
         controller->start();
         waitIdle();
     }
@@ -56,11 +47,15 @@ struct VaultFixture {
         return QTest::qWaitFor([this] { return !controller->isBusy(); }, timeoutMs);
     }
 
-    QVariant await(int requestId)
+    // Waits for an answer object of the controller, which it then deletes. On a time-out the
+    // answer is "<no answer>", and an undefined answer is "<undefined>", which the caller's
+    // comparison shows.
+    static QVariant await(clavora::engine::VaultAnswer* answer)
     {
-        // On a time-out the answer is "<no answer>", which the caller's comparison shows.
-        (void)QTest::qWaitFor([this, requestId] { return answers.contains(requestId); }, 120000);
-        return answers.value(requestId, QStringLiteral("<no answer>"));
+        const std::optional<QVariant> result = awaitAnswer(answer);
+        if (!result)
+            return QStringLiteral("<no answer>");
+        return result->isValid() ? *result : QStringLiteral("<undefined>");
     }
 
     bool createVault(const QString& password = QStringLiteral("motdepasse"))

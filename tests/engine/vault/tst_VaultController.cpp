@@ -158,8 +158,8 @@ private slots:
                                {"size", 2},
                                {"dataUrl", "data:text/plain;base64,aGk="},
                                {"createdAt", 5}};
-        const int saveEntries = f.controller->onSave({entry("a", "s")});
-        const int saveFiles = f.controller->onSaveFiles({file});
+        VaultAnswer* saveEntries = f.controller->onSave({entry("a", "s")});
+        VaultAnswer* saveFiles = f.controller->onSaveFiles({file});
         QCOMPARE(f.await(saveEntries), QVariant(true));
         QCOMPARE(f.await(saveFiles), QVariant(true));
         QCOMPARE(f.controller->entries().size(), 1);
@@ -397,13 +397,8 @@ private slots:
                     throw std::bad_alloc();
                 return invoker(command, arguments);
             }));
-        QHash<int, QVariant> answers;
-        connect(&controller, &VaultController::operationFinished, this,
-                [&](int id, const QVariant& value) { answers.insert(id, value); });
-        const auto await = [&](int id) {
-            return QTest::qWaitFor([&] { return answers.contains(id); }, 120000)
-                       ? answers.value(id)
-                       : QVariant(QStringLiteral("<no answer>"));
+        const auto await = [](VaultAnswer* answer) {
+            return awaitAnswer(answer).value_or(QStringLiteral("<no answer>"));
         };
 
         QCOMPARE(await(controller.onImportBackup(backup)), QVariant(false));
@@ -566,8 +561,13 @@ private slots:
         bool voidedRan = false;
         StoreLock stores(coordinationDirectory() + u'/' + RedundantStore::lockFileName);
         QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
-        const int first = f.controller->changeEntries(appending("a"));
-        const int second = f.controller->changeEntries(appending("b"));
+        const auto change = [&](ListChange listChange) {
+            return answerOf<bool>([&](QObject* context, auto then) {
+                f.controller->changeEntries(std::move(listChange), context, std::move(then));
+            });
+        };
+        VaultAnswer* first = change(appending("a"));
+        VaultAnswer* second = change(appending("b"));
         stores.release();
         QCOMPARE(f.await(first), QVariant(true));
         QCOMPARE(f.await(second), QVariant(true));
@@ -579,8 +579,8 @@ private slots:
         QVERIFY(view->onWorker);
 
         QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
-        (void)f.controller->changeEntries(appending("c"));
-        const int voided = f.controller->changeEntries([&](const std::shared_ptr<const Json>& c) {
+        f.controller->changeEntries(appending("c"), nullptr, {});
+        VaultAnswer* voided = change([&](const std::shared_ptr<const Json>& c) {
             voidedRan = true;
             return c;
         });
@@ -620,9 +620,9 @@ private slots:
         // The worker's first save waits for the stores, so the second stays in the queue.
         StoreLock stores(coordinationDirectory() + u'/' + RedundantStore::lockFileName);
         QVERIFY(stores.acquire(StoreLock::Mode::Exclusive, std::chrono::seconds(5)).ok());
-        (void)f.controller->onSave({entry("a", "s")});
-        const int queued = f.controller->onSave({entry("b", "s")});
-        int changed = 0;
+        f.controller->onSave({entry("a", "s")}, nullptr, {});
+        VaultAnswer* queued = f.controller->onSave({entry("b", "s")});
+        VaultAnswer* changed = nullptr;
         if (operation == "import")
             changed = f.controller->onImportBackup(backup);
         else if (operation == "password")

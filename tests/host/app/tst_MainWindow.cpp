@@ -118,9 +118,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         auto* dialogs = clavora::ui::FileDialogs::instance();
-        QSignalSpy cancelled(dialogs, &clavora::ui::FileDialogs::dialogCancelled);
-        const int first =
-            dialogs->openFile(QStringLiteral("Restaurer"), {QStringLiteral("Sauvegarde (*.json)")});
+        // What each request was answered with, in the order of the answers.
+        QStringList answers;
+        const auto answered = [&answers](const QString& request) {
+            return [&answers, request](std::optional<QUrl> file) {
+                answers << request + (file ? QStringLiteral(": ") + file->toString()
+                                           : QStringLiteral(": annulé"));
+            };
+        };
+        dialogs->openFile(QStringLiteral("Restaurer"), {QStringLiteral("Sauvegarde (*.json)")},
+                          window, answered(QStringLiteral("first")));
         QObject* dialog = nullptr;
         QTRY_VERIFY((dialog = window->findChild<QObject*>(QStringLiteral("systemFileDialog"))));
         QTRY_VERIFY(dialog->property("visible").toBool());
@@ -129,13 +136,13 @@ private slots:
                  QStringList{QStringLiteral("Sauvegarde (*.json)")});
 
         // A second request while the first is shown answers the first as cancelled.
-        const int second = dialogs->openFile(QStringLiteral("Importer"), {});
-        QTRY_COMPARE(cancelled.count(), 1);
-        QCOMPARE(cancelled.at(0).at(0).toInt(), first);
+        dialogs->openFile(QStringLiteral("Importer"), {}, window,
+                          answered(QStringLiteral("second")));
+        QTRY_COMPARE(answers, QStringList{QStringLiteral("first: annulé")});
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Importer"));
         QMetaObject::invokeMethod(dialog, "reject");
-        QTRY_COMPARE(cancelled.count(), 2);
-        QCOMPARE(cancelled.at(1).at(0).toInt(), second);
+        QTRY_COMPARE(answers, (QStringList{QStringLiteral("first: annulé"),
+                                           QStringLiteral("second: annulé")}));
     }
 
     void embeddedBuildMarker()

@@ -1,4 +1,4 @@
-#include "Downloads.h"
+#include "FileDialogs.h"
 #include "FilesPanel.h"
 #include "MessageDialog.h"
 #include "TestMain.h"
@@ -7,6 +7,7 @@
 #include "crypto/Base64.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,22 +52,24 @@ class TestFilesPanel : public QObject {
     QPair<QString, QByteArray> download(ui::FilesPanel& panel, int row)
     {
         QString offered;
-        ui::Downloads::instance()->setChooser([&](const QUrl& suggested, const QStringList&) {
-            offered = suggested.fileName();
+        ui::FileDialogs::instance()->setChooser([&](const ui::FileDialogs::Request& request) {
+            offered = request.suggestedFile.fileName();
             return QUrl::fromLocalFile(m_downloads.filePath(offered));
         });
-        QSignalSpy saved(ui::Downloads::instance(), &ui::Downloads::saved);
         panel.download(row);
-        if (!saved.wait(10000))
+        // The file appears whole, when it is committed.
+        if (!QTest::qWaitFor(
+                [&] { return !offered.isEmpty() && QFile::exists(m_downloads.filePath(offered)); },
+                10000))
             return {};
-        QFile written(saved.first().at(1).toString());
+        QFile written(m_downloads.filePath(offered));
         if (!written.open(QIODevice::ReadOnly))
             return {};
         return {offered, written.readAll()};
     }
 
 private slots:
-    void cleanupTestCase() { ui::Downloads::instance()->setChooser({}); }
+    void cleanupTestCase() { ui::FileDialogs::instance()->setChooser({}); }
 
     void rowsNameTheirOwnRecord()
     {
@@ -76,7 +79,7 @@ private slots:
         files.push_back(file("d", "premier.txt", "un"));
         files.push_back(file("d", "second.txt", "deux"));
         files.push_back(file("d", "troisieme.txt", "trois"));
-        m_vault->saveFiles(files);
+        m_vault->saveFiles(files, nullptr, {});
         QVERIFY(m_vault.idle());
         QCOMPARE(storedNames().size(), 5);
 

@@ -17,10 +17,11 @@ Item {
         }
     }
 
+    // Any operation of the engine makes it busy.
     SignalSpy {
-        id: finished
+        id: operations
         target: AppServices.vault
-        signalName: "operationFinished"
+        signalName: "busyChanged"
     }
 
     TestCase {
@@ -37,10 +38,9 @@ Item {
         }
 
         function storeFiles(list) {
-            finished.clear();
-            AppServices.vault.onSaveFiles(list);
-            finished.wait(30000);
-            compare(finished.signalArguments[0][1], true, "the files were stored");
+            const answer = AppServices.vault.onSaveFiles(list);
+            tryCompare(answer, "finished", true, 30000);
+            compare(answer.result, true, "the files were stored");
         }
 
         function waitForFiles(count) {
@@ -265,10 +265,11 @@ Item {
 
             mouseClick(findChild(rowItems()[0], "deleteFileButton"));
             tryCompare(vm.dialog, "open", true);
-            finished.clear();
+            operations.clear();
             closeDialog(true);
-            finished.wait(30000);
-            compare(finished.signalArguments[0][1], false);
+            tryVerify(function () { return operations.count >= 2 && !AppServices.vault.busy; },
+                      30000, "the save of the deletion ended");
+            compare(AppServices.vault.files.length, 1, "the save of the deletion failed");
             compare(vm.saveStatus.text, "Erreur de sauvegarde");
             compare(rowItems().length, 1);
             compare(findChild(rowItems()[0], "fileName").text, "garde.txt");

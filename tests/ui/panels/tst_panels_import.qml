@@ -17,12 +17,6 @@ Item {
         }
     }
 
-    SignalSpy {
-        id: finished
-        target: AppServices.vault
-        signalName: "operationFinished"
-    }
-
     TestCase {
         name: "PanelsImport"
         when: windowShown
@@ -40,10 +34,9 @@ Item {
         }
 
         function seed(list) {
-            finished.clear();
-            AppServices.vault.onSave(list);
-            finished.wait(30000);
-            compare(finished.signalArguments[0][1], true, "the entries were stored");
+            const answer = AppServices.vault.onSave(list);
+            tryCompare(answer, "finished", true, 30000);
+            compare(answer.result, true, "the entries were stored");
         }
 
         function closeDialog(ok) {

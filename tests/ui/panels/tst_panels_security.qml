@@ -18,12 +18,6 @@ Item {
         }
     }
 
-    SignalSpy {
-        id: finished
-        target: AppServices.vault
-        signalName: "operationFinished"
-    }
-
     TestCase {
         id: test
         name: "PanelsSecurity"
@@ -62,10 +56,9 @@ Item {
         function press(name) {
             const button = find(name);
             reveal(button);
-            finished.clear();
             mouseClick(button);
-            finished.wait(60000);
-            tryCompare(panel(), "busy", false);
+            verify(panel().busy, "the press started an operation");
+            tryCompare(panel(), "busy", false, 60000);
         }
 
         function openPanel() {

@@ -18,12 +18,6 @@ Item {
         }
     }
 
-    SignalSpy {
-        id: finished
-        target: AppServices.vault
-        signalName: "operationFinished"
-    }
-
     TestCase {
         id: test
         name: "PanelsSecurityRecovery"
@@ -51,10 +45,9 @@ Item {
             const top = button.mapToItem(flick.contentItem, 0, 0).y;
             if (top < flick.contentY || top + button.height > flick.contentY + flick.height)
                 flick.contentY = Math.max(0, Math.min(top - 10, flick.contentHeight - flick.height));
-            finished.clear();
             mouseClick(button);
-            finished.wait(60000);
-            tryCompare(panel(), "busy", false);
+            verify(panel().busy, "the press started an operation");
+            tryCompare(panel(), "busy", false, 60000);
         }
 
         function test_changeWithoutAnswers() {

@@ -30,9 +30,10 @@ constexpr char16_t kPrefix[] = u"~7";
 
 SecretsTestSupport::SecretsTestSupport(QObject* parent) : QObject(parent)
 {
-    clavora::ui::FileDialogs::instance()->setChooser([this](const QString&, const QStringList&) {
-        return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
-    });
+    clavora::ui::FileDialogs::instance()->setChooser(
+        [this](const clavora::ui::FileDialogs::Request&) {
+            return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
+        });
 }
 
 SecretsTestSupport::~SecretsTestSupport() = default;

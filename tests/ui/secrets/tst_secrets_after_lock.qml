@@ -19,12 +19,6 @@ TestCase {
         test: test
     }
 
-    SignalSpy {
-        id: finished
-        target: AppServices.vault
-        signalName: "operationFinished"
-    }
-
     property string master: "master"
 
     function initTestCase() {
@@ -103,16 +97,17 @@ TestCase {
             flick.contentY = Math.max(0, Math.min(top - 10, flick.contentHeight - flick.height));
     }
 
+    // Presses a button of the security panel, waits for the engine's answer to it and gives the
+    // message the panel shows.
     function pressAndAwait(name) {
         const button = app.item(name);
         reveal(button);
         app.settle(button);
-        finished.clear();
+        const panel = app.item("securityPanel").panel;
         mouseClick(button);
-        finished.wait(60000);
-        const answer = finished.signalArguments[0][1];
-        finished.clear();
-        return answer;
+        verify(panel.busy, "the press started an operation");
+        tryCompare(panel, "busy", false, 60000);
+        return panel.message;
     }
 
     function test_00_scannerFindsWhatIsLeft() {
@@ -159,16 +154,15 @@ TestCase {
         verify(TestSupport.typeSecret(app.item("newPasswordField"), "newMaster"));
         verify(TestSupport.typeSecret(app.item("recoveryAnswerField1"), "answer1"));
         verify(TestSupport.typeSecret(app.item("recoveryAnswerField2"), "answer2"));
-        const changed = pressAndAwait("changeMasterPasswordButton");
-        compare(changed.ok, true, changed.message);
+        compare(pressAndAwait("changeMasterPasswordButton"),
+                "Mot de passe maître modifié avec succès.");
         master = "newMaster";
         const codeField = app.item("codeField");
         codeField.forceActiveFocus();
         codeField.selectAll();
         verify(TestSupport.type(codeField, AppServices.initialSecurityCode));
         verify(TestSupport.type(app.item("newCodeField"), "1234"));
-        const codeChanged = pressAndAwait("changeCodeButton");
-        compare(codeChanged.ok, true, codeChanged.message);
+        compare(pressAndAwait("changeCodeButton"), "Code de protection modifié.");
         lockAndScan("master password and code changed");
     }
 
@@ -179,10 +173,8 @@ TestCase {
         verify(TestSupport.type(app.item("siteField"), "exemple.fr"));
         verify(TestSupport.typeSecret(findChild(app.item("editorView"), "passwordField"), "entry"));
         mouseClick(findChild(app.item("editorView"), "showPasswordToggle"));
-        finished.clear();
         mouseClick(findChild(app.item("editorView"), "saveButton"));
-        finished.wait(60000);
-        tryCompare(app.item("totalValue"), "text", "1", 30000);
+        tryCompare(app.item("totalValue"), "text", "1", 60000);
         tryVerify(() => !app.has("editorView"), 5000);
         // Opened again, the stored password shown. (The test reads no entry list itself: the
         // copies it would make are the test's, not the program's.)
@@ -230,10 +222,9 @@ TestCase {
 
     function test_09_importBackup() {
         unlock();
-        finished.clear();
-        const request = AppServices.vault.exportBackup();
-        finished.wait(30000);
-        const file = TestSupport.writeTextFile("sauvegarde.json", finished.signalArguments[0][1]);
+        const backup = AppServices.vault.exportBackup();
+        tryCompare(backup, "finished", true, 30000);
+        const file = TestSupport.writeTextFile("sauvegarde.json", backup.result);
         TestSupport.answerNextDialog(file);
         mouseClick(app.item("importButton"));
         // A successful import locks the vault; the stored one opens with the same password.

@@ -1,6 +1,5 @@
 #include "WorkspaceTestSupport.h"
 
-#include "Downloads.h"
 #include "FileDialogs.h"
 #include "QuickKeys.h"
 #include "SecretClipboard.h"
@@ -13,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-using clavora::ui::Downloads;
 using clavora::ui::FileDialogs;
 
 namespace {
@@ -25,12 +23,12 @@ const QStringList kStoreFolders{QStringLiteral("com.clavora.v10"),
 WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
     : QObject(parent), m_dataHome(std::move(dataHome))
 {
-    FileDialogs::instance()->setChooser([this](const QString&, const QStringList&) {
-        ++m_opensAnswered;
-        return m_openAnswers.isEmpty() ? QUrl() : m_openAnswers.dequeue();
-    });
-    Downloads::instance()->setChooser([this](const QUrl& suggested, const QStringList&) {
-        const QFileInfo info(suggested.toLocalFile());
+    FileDialogs::instance()->setChooser([this](const FileDialogs::Request& request) {
+        if (!request.save) {
+            ++m_opensAnswered;
+            return m_openAnswers.isEmpty() ? QUrl() : m_openAnswers.dequeue();
+        }
+        const QFileInfo info(request.suggestedFile.toLocalFile());
         m_suggestedName = info.fileName();
         m_suggestedFolder = info.absolutePath();
         ++m_savesAnswered;

@@ -1,3 +1,4 @@
+#include "AwaitAnswer.h"
 #include "ManualScheduler.h"
 #include "SecretClipboard.h"
 #include "TestMain.h"
@@ -36,9 +37,10 @@ private:
 
     bool store(const Json& entries)
     {
-        QSignalSpy finished(m_vault.get(), &engine::VaultController::operationFinished);
-        m_vault->saveEntries(entries);
-        return finished.wait(60000) && finished.first().at(1).toBool();
+        const auto saved = awaitAnswer(answerOf<bool>([&](QObject* context, auto then) {
+            m_vault->saveEntries(entries, context, std::move(then));
+        }));
+        return saved && saved->toBool();
     }
 
     const Json& stored() const { return *m_vault->document().passwords; }

@@ -17,10 +17,11 @@ Item {
         }
     }
 
+    // Any operation of the engine makes it busy.
     SignalSpy {
-        id: finished
+        id: operations
         target: AppServices.vault
-        signalName: "operationFinished"
+        signalName: "busyChanged"
     }
 
     TestCase {
@@ -36,10 +37,9 @@ Item {
         }
 
         function seed(list) {
-            finished.clear();
-            AppServices.vault.onSave(list);
-            finished.wait(30000);
-            compare(finished.signalArguments[0][1], true, "the entries were stored");
+            const answer = AppServices.vault.onSave(list);
+            tryCompare(answer, "finished", true, 30000);
+            compare(answer.result, true, "the entries were stored");
         }
 
         function stored() {
@@ -143,12 +143,12 @@ Item {
 
             // White space only: nothing happens, no notice, no save.
             TestSupport.type(find("passwordField"), "   ");
-            finished.clear();
+            operations.clear();
             mouseClick(find("saveButton"));
             compare(vm.editor.missingField, EntryEditor.None);
             verify(vm.editorOpen);
             wait(50);
-            compare(finished.count, 0);
+            compare(operations.count, 0);
             compare(vm.saveStatus.text, "");
             compare(stored().length, 3);
         }

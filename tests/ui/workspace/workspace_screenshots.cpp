@@ -5,6 +5,7 @@
 // open, unlock again, and close the window with a dialog open. SHOTS_WAIT sets the pause in
 // milliseconds before each picture (slow renderers).
 #include "AppServices.h"
+#include "AwaitAnswer.h"
 #include "CommandBridge.h"
 #include "TemporaryHome.h"
 #include "UnlockedVault.h"
@@ -87,9 +88,12 @@ int main(int argc, char* argv[])
     createUnlockedVault(vault, QStringLiteral("motdepasse"),
                         {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
                         {QStringLiteral("a"), QStringLiteral("b")});
-    QSignalSpy saved(&vault, &engine::VaultController::operationFinished);
-    vault.saveEntries(sampleEntries());
-    requireSetUp(saved.wait(60000), "no entries");
+    requireSetUp(awaitAnswer(answerOf<bool>([&](QObject* context, auto then) {
+                                 vault.saveEntries(sampleEntries(), context, std::move(then));
+                             }),
+                             60000)
+                     .has_value(),
+                 "no entries");
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlEngine engine;

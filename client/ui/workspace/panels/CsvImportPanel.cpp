@@ -27,20 +27,7 @@ const QString kCsvChooserTitle = QStringLiteral("Sélectionner le CSV Google");
 const QString kCsvChooserFilter = QStringLiteral("Fichier CSV (*.csv)");
 } // namespace
 
-CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent)
-{
-    connect(FileDialogs::instance(), &FileDialogs::fileChosen, this,
-            [this](int requestId, const QUrl& file) {
-                if (requestId != m_chooserRequest)
-                    return;
-                m_chooserRequest = 0;
-                importFile(file);
-            });
-    connect(FileDialogs::instance(), &FileDialogs::dialogCancelled, this, [this](int requestId) {
-        if (requestId == m_chooserRequest)
-            m_chooserRequest = 0;
-    });
-}
+CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent) {}
 
 void CsvImportPanel::setWorkspace(WorkspaceViewModel* workspace)
 {
@@ -58,7 +45,11 @@ bool CsvImportPanel::openGuideLink() const
 
 void CsvImportPanel::chooseFile()
 {
-    m_chooserRequest = FileDialogs::instance()->openFile(kCsvChooserTitle, {kCsvChooserFilter});
+    FileDialogs::instance()->openFile(kCsvChooserTitle, {kCsvChooserFilter}, this,
+                                      [this](std::optional<QUrl> file) {
+                                          if (file)
+                                              importFile(*file);
+                                      });
 }
 
 void CsvImportPanel::importFile(const QUrl& file)

@@ -46,7 +46,6 @@ private:
     void finish();
 
     QPointer<WorkspaceViewModel> m_workspace;
-    int m_chooserRequest = 0;
     // From a chosen file until it is read, and from a confirmed import until its save has ended:
     // a file chosen meanwhile is ignored.
     bool m_busy = false;

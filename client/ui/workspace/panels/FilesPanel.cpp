@@ -1,6 +1,5 @@
 #include "FilesPanel.h"
 
-#include "Downloads.h"
 #include "FileDialogs.h"
 #include "PrivateFileRecord.h"
 #include "WorkspaceViewModel.h"
@@ -18,23 +17,12 @@ Q_LOGGING_CATEGORY(lcFiles, "clavora.ui.panels.files")
 
 const QString kFileChooserTitle = QStringLiteral("Ajouter un fichier privé");
 const QString kFileChooserFilter = QStringLiteral("Tous les fichiers (*)");
+const QString kDownloadNotWritten =
+    QStringLiteral("Le fichier n'a pas pu être enregistré à cet emplacement.");
 
 } // namespace
 
-FilesPanel::FilesPanel(QObject* parent) : QObject(parent), m_rows(new PrivateFileListModel(this))
-{
-    connect(FileDialogs::instance(), &FileDialogs::fileChosen, this,
-            [this](int requestId, const QUrl& file) {
-                if (requestId != m_chooserRequest)
-                    return;
-                m_chooserRequest = 0;
-                addFile(file);
-            });
-    connect(FileDialogs::instance(), &FileDialogs::dialogCancelled, this, [this](int requestId) {
-        if (requestId == m_chooserRequest)
-            m_chooserRequest = 0;
-    });
-}
+FilesPanel::FilesPanel(QObject* parent) : QObject(parent), m_rows(new PrivateFileListModel(this)) {}
 
 void FilesPanel::setWorkspace(WorkspaceViewModel* workspace)
 {
@@ -78,7 +66,11 @@ void FilesPanel::loadRows()
 
 void FilesPanel::chooseFile()
 {
-    m_chooserRequest = FileDialogs::instance()->openFile(kFileChooserTitle, {kFileChooserFilter});
+    FileDialogs::instance()->openFile(kFileChooserTitle, {kFileChooserFilter}, this,
+                                      [this](std::optional<QUrl> file) {
+                                          if (file)
+                                              addFile(*file);
+                                      });
 }
 
 void FilesPanel::addFile(const QUrl& file)
@@ -125,8 +117,12 @@ void FilesPanel::download(int row)
         qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
         return;
     }
-    Downloads::instance()->offer(downloadFileName(fileRecordText(*file, "name")),
-                                 fileRecordText(*file, "type"), *content);
+    FileDialogs::instance()->download(
+        downloadFileName(fileRecordText(*file, "name")), fileRecordText(*file, "type"), *content,
+        this, [this](FileDialogs::Download outcome) {
+            if (outcome == FileDialogs::Download::NotWritten && m_workspace)
+                m_workspace->alert(kDownloadNotWritten);
+        });
 }
 
 void FilesPanel::remove(int row)

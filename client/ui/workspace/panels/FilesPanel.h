@@ -65,7 +65,6 @@ private:
     QPointer<WorkspaceViewModel> m_workspace;
     PrivateFileReader m_reader;
     PrivateFileListModel* m_rows;
-    int m_chooserRequest = 0;
     QQueue<Change> m_saves;
     bool m_saving = false;
     QMetaObject::Connection m_filesConnection;

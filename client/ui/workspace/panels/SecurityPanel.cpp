@@ -3,8 +3,6 @@
 #include "vault/SecretText.h"
 #include "vault/VaultController.h"
 
-#include <utility>
-
 namespace clavora::ui {
 
 QString filterSecurityCode(QStringView text)
@@ -45,8 +43,6 @@ void SecurityPanel::setVault(engine::VaultController* vault)
     if (vault) {
         connect(vault, &engine::VaultController::recoveryQuestionsChanged, this,
                 &SecurityPanel::readRecoveryQuestions);
-        connect(vault, &engine::VaultController::operationFinished, this,
-                &SecurityPanel::onOperationFinished);
     }
     emit vaultChanged();
     readRecoveryQuestions();
@@ -55,8 +51,16 @@ void SecurityPanel::setVault(engine::VaultController* vault)
 void SecurityPanel::readRecoveryQuestions()
 {
     // Asked of the stores each time rather than taken from start-up, whose read may have
-    // failed: the answer fields show exactly when the engine would use them.
-    m_questionsRequest = m_vault ? m_vault->recoveryQuestionsToAnswer() : 0;
+    // failed: the answer fields show exactly when the engine would use them. Only the latest
+    // read counts.
+    const quint64 read = ++m_questionsRead;
+    if (!m_vault)
+        return;
+    m_vault->recoveryQuestionsToAnswer(this, [this, read](const QVariant& questions) {
+        // Unreadable: the fields stay as they were; a change then judges with its own read.
+        if (read == m_questionsRead && questions.isValid())
+            setRecoveryQuestions(questions.toStringList());
+    });
 }
 
 void SecurityPanel::setRecoveryQuestions(const QStringList& questions)
@@ -79,38 +83,27 @@ void SecurityPanel::setAnswer2(const QString& text)
     emit changed();
 }
 
-void SecurityPanel::awaitAnswer(int requestId, std::function<void(const QVariant&)> apply)
+engine::VaultController::Then<QVariant>
+SecurityPanel::applying(std::function<void(const QVariant&)> apply)
 {
-    m_request = requestId;
-    m_apply = std::move(apply);
-}
-
-void SecurityPanel::onOperationFinished(int requestId, const QVariant& result)
-{
-    if (requestId != 0 && requestId == m_questionsRequest) {
-        m_questionsRequest = 0;
-        // Unreadable: the fields stay as they were; a change then judges with its own read.
-        if (result.isValid())
-            setRecoveryQuestions(result.toStringList());
-        return;
-    }
-    if (requestId != m_request || !m_apply)
-        return;
-    m_request = 0;
-    const auto apply = std::exchange(m_apply, nullptr);
-    // No answer at all (a store that failed): nothing changes but the running mark.
-    if (!result.isValid())
-        abandon();
-    else
-        apply(result);
+    return [this, vault = m_vault.data(), apply = std::move(apply)](const QVariant& result) {
+        // The answer of a controller this panel has since left is dropped.
+        if (vault != m_vault)
+            return;
+        // No answer at all (a store that failed): nothing changes but the running mark.
+        if (!result.isValid())
+            abandon();
+        else
+            apply(result);
+    };
 }
 
 void SecurityPanel::viewMasterPassword()
 {
     if (!m_vault || !begin())
         return;
-    awaitAnswer(m_vault->onUnlockMasterPassword(m_code),
-                [this](const QVariant& password) { applyUnlock(password); });
+    m_vault->onUnlockMasterPassword(
+        m_code, this, applying([this](const QVariant& password) { applyUnlock(password); }));
 }
 
 void SecurityPanel::changeMasterPassword()
@@ -119,16 +112,18 @@ void SecurityPanel::changeMasterPassword()
         return;
     const QStringList answers =
         recoveryQuestions().isEmpty() ? QStringList() : QStringList{m_answer1, m_answer2};
-    awaitAnswer(m_vault->onChangeMasterPassword(m_code, m_oldPassword, m_newPassword, answers),
-                [this](const QVariant& result) { applyMasterPasswordChange(result.toMap()); });
+    m_vault->onChangeMasterPassword(
+        m_code, m_oldPassword, m_newPassword, answers, this,
+        applying([this](const QVariant& result) { applyMasterPasswordChange(result.toMap()); }));
 }
 
 void SecurityPanel::changeCode()
 {
     if (!m_vault || !begin())
         return;
-    awaitAnswer(m_vault->onChangePin(m_code, m_newCode),
-                [this](const QVariant& result) { applyCodeChange(result.toMap()); });
+    m_vault->onChangePin(m_code, m_newCode, this, applying([this](const QVariant& result) {
+                             applyCodeChange(result.toMap());
+                         }));
 }
 
 void SecurityPanel::setCode(const QString& text)

@@ -91,16 +91,14 @@ signals:
 
 private:
     void wipeSecrets();
-    void awaitAnswer(int requestId, std::function<void(const QVariant&)> apply);
-    void onOperationFinished(int requestId, const QVariant& result);
+    // What runs with an action's answer: `apply`, or abandon() when there is no answer.
+    engine::VaultController::Then<QVariant> applying(std::function<void(const QVariant&)> apply);
     void readRecoveryQuestions();
     void setRecoveryQuestions(const QStringList& questions);
 
     QPointer<engine::VaultController> m_vault;
-    int m_request = 0;
-    int m_questionsRequest = 0;
+    quint64 m_questionsRead = 0;
     QStringList m_recoveryQuestions;
-    std::function<void(const QVariant&)> m_apply;
     QString m_answer1;
     QString m_answer2;
     QString m_code;
