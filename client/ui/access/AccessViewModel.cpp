@@ -1,9 +1,9 @@
 #include "AccessViewModel.h"
 
 #include "AccessEngine.h"
+#include "BackupTransfer.h"
 #include "ExternalLinks.h"
 #include "FileDialogs.h"
-#include "TextFileReader.h"
 #include "text/TextServices.h"
 #include "vault/Recovery.h"
 #include "vault/SecretText.h"
@@ -32,9 +32,15 @@ bool isBlank(const QString& answer)
 } // namespace
 
 AccessViewModel::AccessViewModel(QObject* parent)
-    : QObject(parent), m_question1(engine::recoveryQuestionList().value(0)),
+    : QObject(parent), m_backup(new BackupTransfer(FileDialogs::instance(), this)),
+      m_question1(engine::recoveryQuestionList().value(0)),
       m_question2(engine::recoveryQuestionList().value(1))
-{}
+{
+    m_backup->setImport([this](const QString& text, std::function<void(bool)> done) {
+        if (m_engine)
+            m_engine->importBackup(text, std::move(done));
+    });
+}
 
 AccessViewModel::~AccessViewModel()
 {
@@ -351,44 +357,27 @@ void AccessViewModel::openUnlockGuide()
 
 void AccessViewModel::chooseBackupFile()
 {
-    FileDialogs::instance()->openFile(QStringLiteral("Restaurer depuis une sauvegarde"),
-                                      {QStringLiteral("Sauvegarde CLAVORA (*.json)")}, this,
-                                      [this](std::optional<QUrl> file) {
-                                          if (file)
-                                              restoreFromFile(*file);
-                                      });
+    m_backup->chooseFile(QStringLiteral("Restaurer depuis une sauvegarde"),
+                         QStringLiteral("Sauvegarde CLAVORA (*.json)"), restored());
 }
 
 void AccessViewModel::restoreFromBackup(const QString& text)
 {
-    if (!m_engine)
-        return;
-    // The answer may come after the screen has gone (an unlock finished meanwhile).
-    m_engine->importBackup(text, [self = QPointer<AccessViewModel>(this)](bool accepted) {
-        if (!self)
-            return;
-        if (!accepted)
-            self->setScreenMessage(kBackupRefused);
-        emit self->restoreFinished(accepted);
-    });
+    m_backup->importText(text, restored());
 }
 
 void AccessViewModel::restoreFromFile(const QUrl& file)
 {
-    if (!file.isLocalFile())
-        return;
-    const QString path = file.toLocalFile();
-    // A file far beyond any backup is refused at once, without reading it.
-    if (TextFileReader::isTooLarge(path)) {
-        setScreenMessage(kBackupRefused);
-        emit restoreFinished(false);
-        return;
-    }
-    // Read off the GUI thread; a file that cannot be read changes nothing.
-    TextFileReader::readInBackground(path, this, [this](std::optional<QString> text) {
-        if (text)
-            restoreFromBackup(*text);
-    });
+    m_backup->importFile(file, restored());
+}
+
+std::function<void(bool)> AccessViewModel::restored()
+{
+    return [this](bool accepted) {
+        if (!accepted)
+            setScreenMessage(kBackupRefused);
+        emit restoreFinished(accepted);
+    };
 }
 
 } // namespace clavora::ui

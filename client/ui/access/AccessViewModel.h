@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace clavora::ui {
 
 class AccessEngine;
+class BackupTransfer;
 
 // The access screen's values and rules: what the user has typed, the screen's own message,
 // which view stands, and the checks of every submit. The QML draws it and forwards to it; the
@@ -164,6 +166,8 @@ signals:
     void restoreFinished(bool accepted);
 
 private:
+    // What runs with a restore's outcome: a refusal sets the screen's failure message.
+    std::function<void(bool)> restored();
     void refresh();
     void setScreenMessage(const QString& message);
     void setMissingField(Field field);
@@ -173,6 +177,7 @@ private:
     void setTyped(QString& value, const QString& typed, void (AccessViewModel::*changed)());
 
     QPointer<engine::VaultController> m_vault;
+    BackupTransfer* m_backup;
     AccessEngine* m_ownedEngine = nullptr;
     QPointer<AccessEngine> m_engine;
 

@@ -1,14 +1,12 @@
 #include "WorkspaceViewModel.h"
 
-#include "EntryRecord.h"
+#include "BackupTransfer.h"
+#include "EntryEditorSession.h"
 #include "FileDialogs.h"
 #include "SecretClipboard.h"
-#include "TextFileReader.h"
-#include "crypto/Uuid.h"
 #include "text/SharedJson.h"
 #include "vault/SecretText.h"
 
-#include <QDateTime>
 #include <QJSEngine>
 
 namespace clavora::ui {
@@ -23,27 +21,31 @@ const QString kDeleteSelectedQuestion =
 const QString kBackupRefused = QStringLiteral("Fichier de sauvegarde JSON invalide ou corrompu.");
 const QString kBackupChooserTitle = QStringLiteral("Importer une sauvegarde JSON");
 const QString kBackupFilter = QStringLiteral("Sauvegarde JSON (*.json)");
-const QString kBackupMediaType = QStringLiteral("application/json");
 const QString kBackupNotWritten =
     QStringLiteral("La sauvegarde n'a pas pu être enregistrée à cet emplacement.");
-
-// The id member of an entry as stored (null when absent), for comparing entries by id.
-Json idValue(const Json& entry)
-{
-    if (!entry.is_object())
-        return nullptr;
-    const auto it = entry.find("id");
-    return it == entry.end() ? Json(nullptr) : *it;
-}
 } // namespace
 
 WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_entries(new EntryListModel(this)), m_editor(new EntryEditor(this)),
+    : QObject(parent), m_entries(new EntryListModel(this)), m_editor(new EntryEditor(this)),
       m_generator(new GeneratorViewModel(this)), m_dialog(new MessageDialog(this)),
-      m_saveStatus(new SaveStatus(this))
+      m_saveStatus(new SaveStatus(this)),
+      m_editing(new EntryEditorSession(
+          m_editor,
+          [this](engine::ListChange change, std::function<void(bool)> done) {
+              changeEntries(std::move(change), [this, done = std::move(done)](bool ok) {
+                  reportSaveOutcome(ok);
+                  done(ok);
+              });
+          },
+          this)),
+      m_backup(new BackupTransfer(FileDialogs::instance(), this))
 {
     connect(m_entries, &EntryListModel::totalChanged, this, &WorkspaceViewModel::countsChanged);
+    connect(m_editing, &EntryEditorSession::closed, this, &WorkspaceViewModel::editorChanged);
+    m_backup->setImport([this](const QString& text, std::function<void(bool)> done) {
+        if (m_vault)
+            m_vault->onImportBackup(text, this, std::move(done));
+    });
     // The generator shows a fresh password as soon as the workspace is shown.
     m_generator->regenerate();
 }
@@ -177,7 +179,7 @@ void WorkspaceViewModel::selectTab(Tab tab)
     m_tab = tab;
     emit tabChanged();
     if (!wasShown && editorShown())
-        fillEditor();
+        m_editing->fill();
     emit editorChanged();
 }
 
@@ -192,17 +194,14 @@ void WorkspaceViewModel::setShowImportGuide(bool shown)
 void WorkspaceViewModel::startNewEntry()
 {
     // "+ Nouveau" while a new entry is already being typed in sight changes nothing in the form.
-    const bool typingNewEntry = editorShown() && m_newEntry;
-    if (!m_newEntry)
-        ++m_editorSession;
+    const bool typingNewEntry = editorShown() && m_editing->isNewEntry();
     const bool tabChanges = m_tab != Tab::Vault;
     m_tab = Tab::Vault;
-    m_newEntry = true;
-    m_editing.reset();
+    m_editing->openNew();
     if (tabChanges)
         emit tabChanged();
     if (!typingNewEntry)
-        fillEditor();
+        m_editing->fill();
     emit editorChanged();
 }
 
@@ -220,52 +219,28 @@ void WorkspaceViewModel::openImportGuide()
 
 void WorkspaceViewModel::exportBackup()
 {
-    if (!m_vault)
-        return;
-    // Encoded on the worker: a vault's backup is tens of megabytes of text.
-    m_vault->exportBackupUtf8(this, [this](const QVariant& bytes) {
-        // A backup that cannot be produced is simply not offered.
-        if (bytes.typeId() != QMetaType::QByteArray || !m_vault)
-            return;
-        FileDialogs::instance()->download(m_vault->backupFileName(), kBackupMediaType,
-                                          bytes.toByteArray(), this,
-                                          [this](FileDialogs::Download outcome) {
-                                              // Said, so that nobody believes a backup exists.
-                                              if (outcome == FileDialogs::Download::NotWritten)
-                                                  alert(kBackupNotWritten);
-                                          });
-    });
+    // Said, so that nobody believes a backup exists.
+    m_backup->exportBackup(m_vault, [this] { alert(kBackupNotWritten); });
 }
 
 void WorkspaceViewModel::chooseBackupFile()
 {
-    FileDialogs::instance()->openFile(kBackupChooserTitle, {kBackupFilter}, this,
-                                      [this](std::optional<QUrl> file) {
-                                          if (file)
-                                              importBackupFile(*file);
-                                      });
+    m_backup->chooseFile(kBackupChooserTitle, kBackupFilter, backupImported());
 }
 
 void WorkspaceViewModel::importBackupFile(const QUrl& file)
 {
-    if (!m_vault || !file.isLocalFile())
-        return;
-    const QString path = file.toLocalFile();
-    // A file far beyond any backup is refused at once, without reading it.
-    if (TextFileReader::isTooLarge(path)) {
-        alert(kBackupRefused);
-        return;
-    }
-    // Read off the GUI thread. A file that cannot be read changes nothing and says nothing.
-    TextFileReader::readInBackground(path, this, [this](std::optional<QString> text) {
-        if (!text || !m_vault)
-            return;
-        m_vault->onImportBackup(*text, this, [this](bool accepted) {
-            if (!accepted)
-                alert(kBackupRefused);
-            // Accepted: the controller has locked, which takes the workspace away.
-        });
-    });
+    if (m_vault)
+        m_backup->importFile(file, backupImported());
+}
+
+BackupTransfer::Finished WorkspaceViewModel::backupImported()
+{
+    return [this](bool accepted) {
+        // Accepted: the controller has locked, which takes the workspace away.
+        if (!accepted)
+            alert(kBackupRefused);
+    };
 }
 
 // ---- Entry list --------------------------------------------------------------------------
@@ -275,10 +250,8 @@ void WorkspaceViewModel::editEntry(int row)
     const Json* entry = m_entries->entryAt(row);
     if (!entry)
         return;
-    ++m_editorSession;
-    m_newEntry = false;
-    m_editing = *entry;
-    fillEditor();
+    m_editing->openOn(*entry);
+    m_editing->fill();
     emit editorChanged();
 }
 
@@ -327,8 +300,8 @@ void WorkspaceViewModel::deleteEntry(const QString& id)
         };
         changeEntries(std::move(removal), [this, id, key](bool ok) {
             // The editor closes whatever the outcome, when it is open on that entry.
-            if (m_editing && EntryListModel::idOf(*m_editing) == key)
-                closeEditor();
+            if (m_editing->editingId() == key)
+                m_editing->close();
             if (ok)
                 m_entries->deselect(id);
             reportSaveOutcome(ok);
@@ -338,73 +311,41 @@ void WorkspaceViewModel::deleteEntry(const QString& id)
 
 // ---- Entry editor ------------------------------------------------------------------------
 
-void WorkspaceViewModel::fillEditor()
+bool WorkspaceViewModel::editorOpen() const
 {
-    m_editor->fill(editingEntry());
+    return m_editing->isOpen();
 }
 
-void WorkspaceViewModel::closeEditor()
+bool WorkspaceViewModel::isNewEntry() const
 {
-    if (!editorOpen())
-        return;
-    ++m_editorSession;
-    m_newEntry = false;
-    m_editing.reset();
-    m_editor->clear();
-    emit editorChanged();
+    return m_editing->isNewEntry();
+}
+
+const Json* WorkspaceViewModel::editingEntry() const
+{
+    return m_editing->editingEntry();
+}
+
+void WorkspaceViewModel::setClock(Clock clock)
+{
+    m_editing->setClock(std::move(clock));
 }
 
 void WorkspaceViewModel::cancelEditor()
 {
-    closeEditor();
+    m_editing->close();
 }
 
 void WorkspaceViewModel::deleteEditedEntry()
 {
-    if (m_editing)
-        deleteEntry(QString::fromStdString(std::string(EntryListModel::idOf(*m_editing))));
+    if (const auto id = m_editing->editingId())
+        deleteEntry(QString::fromUtf8(id->data(), qsizetype(id->size())));
 }
 
 void WorkspaceViewModel::submitEditor()
 {
-    // One save at a time from the form: a second press while the first is under way would add
-    // the same new entry twice.
-    if (!editorShown() || m_editorSaving)
-        return;
-    if (m_editor->check() != EntryEditor::Submission::Ready)
-        return;
-
-    // The record holds the password: shared so that it is wiped when the save lets it go.
-    const auto record = engine::shareWiped(
-        buildEntryRecord(editingEntry(), m_editor->form(), m_clock(), engine::newUuidV4()));
-    // The new list is made on the engine's worker: copying 100,000 entries here would freeze
-    // the window.
-    engine::ListChange change;
-    if (m_newEntry) {
-        change = [record](const std::shared_ptr<const Json>& entries) {
-            Json list = *entries;
-            list.push_back(*record);
-            return engine::shareWiped(std::move(list));
-        };
-    } else {
-        change = [record,
-                  editedId = idValue(*m_editing)](const std::shared_ptr<const Json>& entries) {
-            Json list = Json::array();
-            for (const Json& entry : *entries)
-                list.push_back(idValue(entry) == editedId ? *record : entry);
-            return engine::shareWiped(std::move(list));
-        };
-    }
-
-    m_editorSaving = true;
-    const quint64 session = m_editorSession;
-    changeEntries(std::move(change), [this, session](bool ok) {
-        m_editorSaving = false;
-        reportSaveOutcome(ok);
-        // On failure the editor stays open with everything that was typed.
-        if (ok && session == m_editorSession)
-            closeEditor();
-    });
+    if (editorShown())
+        m_editing->submit();
 }
 
 } // namespace clavora::ui

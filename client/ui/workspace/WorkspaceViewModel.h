@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupTransfer.h"
 #include "EntryEditor.h"
 #include "EntryListModel.h"
 #include "GeneratorViewModel.h"
@@ -16,9 +17,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
-#include <optional>
 
 namespace clavora::ui {
+
+class EntryEditorSession;
 
 // Everything the workspace holds while the vault is open: the selected tab, the search, the
 // selection, the editor, the generator, the dialog slot and the save status. It keeps no copy of
@@ -60,7 +62,7 @@ public:
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
     void setScheduler(Scheduler* scheduler);
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock);
 
     Tab tab() const { return m_tab; }
     // Changes only the tab: the editor, the search and the selection survive. Coming back to
@@ -73,11 +75,11 @@ public:
     MessageDialog* dialog() const { return m_dialog; }
     SaveStatus* saveStatus() const { return m_saveStatus; }
 
-    bool editorOpen() const { return m_newEntry || m_editing.has_value(); }
-    bool isNewEntry() const { return m_newEntry; }
+    bool editorOpen() const;
+    bool isNewEntry() const;
     bool editorShown() const { return m_tab == Tab::Vault && editorOpen(); }
     // The entry being edited, as the list held it when the edit began; null for none.
-    const engine::Json* editingEntry() const { return m_editing ? &*m_editing : nullptr; }
+    const engine::Json* editingEntry() const;
 
     bool showImportGuide() const { return m_showImportGuide; }
     void setShowImportGuide(bool shown);
@@ -129,27 +131,21 @@ signals:
 
 private:
     engine::VaultController::Then<bool> fromThisVault(Done done) const;
+    BackupTransfer::Finished backupImported();
     void loadEntries();
     void loadFiles();
-    void closeEditor();
-    void fillEditor();
 
     QPointer<engine::VaultController> m_vault;
     Scheduler* m_scheduler = Scheduler::system();
-    Clock m_clock;
     EntryListModel* m_entries;
     EntryEditor* m_editor;
     GeneratorViewModel* m_generator;
     MessageDialog* m_dialog;
     SaveStatus* m_saveStatus;
+    EntryEditorSession* m_editing;
+    BackupTransfer* m_backup;
 
     Tab m_tab = Tab::Vault;
-    bool m_newEntry = false;
-    std::optional<engine::Json> m_editing;
-    // Changes whenever the editor opens on another target or closes, so that a save that ends
-    // late never closes an editor the user opened since.
-    quint64 m_editorSession = 0;
-    bool m_editorSaving = false;
     bool m_showImportGuide = false;
     int m_fileCount = 0;
     int m_uniquePercentage = 100;

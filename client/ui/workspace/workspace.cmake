@@ -29,6 +29,7 @@ set(CLAVORA_WORKSPACE_LOGIC_SOURCES
 )
 set(CLAVORA_WORKSPACE_SOURCES
     ui/workspace/EntryEditor.cpp ui/workspace/EntryEditor.h
+    ui/workspace/EntryEditorSession.cpp ui/workspace/EntryEditorSession.h
     ui/workspace/EntryListModel.cpp ui/workspace/EntryListModel.h
     ui/workspace/GeneratorViewModel.cpp ui/workspace/GeneratorViewModel.h
     ui/workspace/MessageDialog.cpp ui/workspace/MessageDialog.h
