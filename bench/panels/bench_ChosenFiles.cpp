@@ -176,15 +176,11 @@ int main(int argc, char** argv)
         } else {
             bool accepted = false;
             bool answered = false;
-            const int request = vault->onImportBackup(*text);
+            vault->onImportBackup(*text, vault.get(), [&](bool result) {
+                answered = true;
+                accepted = result;
+            });
             text.reset();
-            QObject::connect(vault.get(), &engine::VaultController::operationFinished,
-                             [&](int id, const QVariant& result) {
-                                 if (id == request) {
-                                     answered = true;
-                                     accepted = result.toBool();
-                                 }
-                             });
             (void)QTest::qWaitFor([&] { return answered; }, 600000);
             outcome = accepted ? QStringLiteral("accepted") : QStringLiteral("refused");
         }

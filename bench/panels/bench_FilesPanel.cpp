@@ -4,6 +4,7 @@
 // ms timer while an animation keeps the window drawing. The target is a stall under 50 ms.
 // Argument: how many 1 MiB files the vault already holds.
 #include "AppServices.h"
+#include "AwaitAnswer.h"
 #include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FilesPanel.h"
@@ -42,9 +43,10 @@ QByteArray patternBytes(qint64 size, int seed)
 
 bool storeFiles(engine::VaultController& vault, Json files)
 {
-    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
-    vault.saveFiles(std::move(files));
-    return finished.wait(120000) && finished.first().at(1).toBool();
+    const auto stored = awaitAnswer(answerOf<bool>([&](QObject* context, auto then) {
+        vault.saveFiles(std::move(files), context, std::move(then));
+    }));
+    return stored && stored->toBool();
 }
 
 void BM_AddOneMebibyteFile(benchmark::State& state)
@@ -109,10 +111,10 @@ void BM_AddOneMebibyteFile(benchmark::State& state)
     double longestStallCpu = 0;
     double longestCpu = 0;
     for (auto _ : state) {
-        QSignalSpy saved(&vault, &engine::VaultController::operationFinished);
+        const std::size_t stored = vault.document().files->size();
         meter.start();
         panel->addFile(QUrl::fromLocalFile(source));
-        if (!saved.wait(120000) || !saved.first().at(1).toBool()) {
+        if (!QTest::qWaitFor([&] { return vault.document().files->size() > stored; }, 120000)) {
             state.SkipWithError("the file was not stored");
             return;
         }

@@ -1,5 +1,6 @@
 #include "LargeWorkspace.h"
 
+#include "AwaitAnswer.h"
 #include "CsvImportPanel.h"
 #include "FilesPanel.h"
 #include "WorkspaceViewModel.h"
@@ -56,7 +57,9 @@ LargeWorkspace::LargeWorkspace()
         m_error = QStringLiteral("no vault");
         return;
     }
-    if (!awaitSave(m_vault->saveEntries(*largeEntries()))) {
+    if (!storeWith([&](QObject* context, auto then) {
+            m_vault->saveEntries(*largeEntries(), context, std::move(then));
+        })) {
         m_error = QStringLiteral("the entries were not stored");
         return;
     }
@@ -85,30 +88,25 @@ LargeWorkspace::~LargeWorkspace()
     m_vault.reset();
 }
 
-bool LargeWorkspace::awaitSave(int requestId)
+bool LargeWorkspace::storeWith(const Save& save)
 {
-    QSignalSpy finished(m_vault.get(), &engine::VaultController::operationFinished);
-    return QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant>& call : finished) {
-                if (call.at(0).toInt() == requestId)
-                    return call.at(1).toBool();
-            }
-            return false;
-        },
-        120000);
+    const auto saved = awaitAnswer(answerOf<bool>(save));
+    return saved && saved->toBool();
 }
 
 bool LargeWorkspace::storeEntries(const Json& entries)
 {
-    const bool saved = awaitSave(m_vault->saveEntries(entries));
+    const bool saved = storeWith([&](QObject* context, auto then) {
+        m_vault->saveEntries(entries, context, std::move(then));
+    });
     QTest::qWait(100);
     return saved;
 }
 
 bool LargeWorkspace::storeFiles(const Json& files)
 {
-    const bool saved = awaitSave(m_vault->saveFiles(files));
+    const bool saved = storeWith(
+        [&](QObject* context, auto then) { m_vault->saveFiles(files, context, std::move(then)); });
     QTest::qWait(100);
     return saved;
 }

@@ -8,6 +8,7 @@
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <functional>
 #include <memory>
 
 namespace clavora::ui {
@@ -43,7 +44,9 @@ public:
     bool storeFiles(const clavora::engine::Json& files);
 
 private:
-    bool awaitSave(int requestId);
+    // Runs a save of the controller and waits for it: whether it was stored.
+    using Save = std::function<void(QObject* context, std::function<void(bool)> then)>;
+    bool storeWith(const Save& save);
 
     TemporaryHome m_home;
     clavora::host::CommandBridge m_bridge{[](const QUrl&) { return false; }};

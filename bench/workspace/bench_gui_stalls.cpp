@@ -11,8 +11,8 @@
 // that the import and the save make besides their work.
 #include "BenchMain.h"
 #include "CsvImportPanel.h"
-#include "Downloads.h"
 #include "EntryEditor.h"
+#include "FileDialogs.h"
 #include "FilesPanel.h"
 #include "LargeWorkspace.h"
 #include "MessageDialog.h"
@@ -229,11 +229,11 @@ void BM_SaveOneEditedEntry(benchmark::State& state)
         vm->editor()->setNotes(QStringLiteral("Modifiée %1").arg(++round));
         QTest::qWait(100);
         state.ResumeTiming();
-        QSignalSpy finished(&workspace.vault(), &engine::VaultController::operationFinished);
         const bool saved = metered(meter, record, [&] {
             vm->submitEditor();
+            // The editor closes only when the save is stored.
             return QTest::qWaitFor([&] { return !vm->editorOpen(); }, 120000) &&
-                   !finished.isEmpty() && finished.first().at(1).toBool();
+                   !vm->saveStatus()->failed();
         });
         if (!saved) {
             state.SkipWithError("the entry was not saved");
@@ -265,11 +265,11 @@ void BM_AddFile(benchmark::State& state)
     StallMeter meter;
     StallRecord record;
     for (auto _ : state) {
-        QSignalSpy finished(&workspace.vault(), &engine::VaultController::operationFinished);
         const bool added = metered(meter, record, [&] {
             workspace.filesPanel()->addFile(QUrl::fromLocalFile(source));
-            return finished.wait(120000) && finished.first().at(1).toBool() &&
-                   workspace.filesPanel()->rows()->rowCount() == 1;
+            // The rows follow the stored list.
+            return QTest::qWaitFor([&] { return workspace.filesPanel()->rows()->rowCount() == 1; },
+                                   120000);
         });
         state.PauseTiming();
         if (!added || !workspace.storeFiles(Json::array())) {
@@ -292,16 +292,19 @@ void BM_ExportBackup(benchmark::State& state)
         return;
     }
     const QString target = folder.filePath(QStringLiteral("sauvegarde.json"));
-    ui::Downloads* downloads = ui::Downloads::instance();
-    downloads->setChooser(
-        [target](const QUrl&, const QStringList&) { return QUrl::fromLocalFile(target); });
+    ui::FileDialogs* dialogs = ui::FileDialogs::instance();
+    dialogs->setChooser(
+        [target](const ui::FileDialogs::Request&) { return QUrl::fromLocalFile(target); });
     StallMeter meter;
     StallRecord record;
     for (auto _ : state) {
-        QSignalSpy saved(downloads, &ui::Downloads::saved);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
         const bool exported = metered(meter, record, [&] {
             workspace.viewModel()->exportBackup();
-            return saved.wait(120000);
+            // The file appears whole, when it is committed.
+            return QTest::qWaitFor([&] { return QFile::exists(target); }, 120000);
         });
         if (!exported) {
             state.SkipWithError("the backup was not written");
@@ -309,7 +312,7 @@ void BM_ExportBackup(benchmark::State& state)
         }
     }
     state.counters["backup_bytes"] = double(QFile(target).size());
-    downloads->setChooser({});
+    dialogs->setChooser({});
     record.report(state);
 }
 BENCHMARK(BM_ExportBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);

@@ -3,6 +3,7 @@
 // rows and the audit figures when the workspace opens, and the whole workspace screen opening
 // over an unlocked vault of that size. Memory held by the rows is reported as counters.
 #include "AppServices.h"
+#include "AwaitAnswer.h"
 #include "BenchMain.h"
 #include "CommandBridge.h"
 #include "EntryListModel.h"
@@ -179,13 +180,14 @@ void BM_OpenWorkspaceScreen(benchmark::State& state)
     QSignalSpy unlocked(&vault, &engine::VaultController::unlockedChanged);
     vault.onSetup(QStringLiteral("banc d'essai"), {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
                   {QStringLiteral("a"), QStringLiteral("b")});
-    QSignalSpy finished(&vault, &engine::VaultController::operationFinished);
     if (!unlocked.wait(60000)) {
         state.SkipWithError("no vault");
         return;
     }
-    vault.saveEntries(*sharedEntries());
-    if (!finished.wait(120000) || !finished.first().at(1).toBool()) {
+    const auto stored = awaitAnswer(answerOf<bool>([&](QObject* context, auto then) {
+        vault.saveEntries(*sharedEntries(), context, std::move(then));
+    }));
+    if (!stored || !stored->toBool()) {
         state.SkipWithError("the entries were not stored");
         return;
     }
