@@ -36,11 +36,6 @@ AppServices* AppServices::create(QQmlEngine*, QJSEngine*)
     return g_instance;
 }
 
-AppServices* AppServices::instance()
-{
-    return g_instance;
-}
-
 QString AppServices::initialSecurityCode() const
 {
     return engine::initialSecurityCode();

@@ -26,7 +26,6 @@ public:
     ~AppServices() override;
 
     static AppServices* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
-    static AppServices* instance();
 
     engine::VaultController* vault() const { return m_vault; }
     QString initialSecurityCode() const;

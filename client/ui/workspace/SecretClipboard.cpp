@@ -1,7 +1,7 @@
 #include "SecretClipboard.h"
 
-#include "AppServices.h"
 #include "vault/SecretText.h"
+#include "vault/VaultController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,31 +18,28 @@ namespace {
 QString g_copied;
 QPointer<QMimeData> g_data;
 
-// Locking empties a clipboard that still holds our secret. Connected once, on the first copy.
-void forgetOnLock()
+} // namespace
+
+SecretClipboard::SecretClipboard(QObject* parent) : QObject(parent) {}
+
+void SecretClipboard::forgetWhenLocked(engine::VaultController* vault)
 {
-    static bool connected = false;
-    AppServices* services = AppServices::instance();
-    if (connected || !services || !services->vault())
+    // Each unlock makes a new workspace over the same controller.
+    static QPointer<engine::VaultController> watched;
+    if (!vault || watched == vault)
         return;
-    connected = true;
-    engine::VaultController* vault = services->vault();
+    watched = vault;
     QObject::connect(vault, &engine::VaultController::unlockedChanged, vault, [vault] {
         if (!vault->isUnlocked())
             SecretClipboard::forget();
     });
 }
 
-} // namespace
-
-SecretClipboard::SecretClipboard(QObject* parent) : QObject(parent) {}
-
 void SecretClipboard::copy(const QString& secret)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    forgetOnLock();
     // A copy of its own: the screens wipe their texts when they go, the clipboard's stays.
     engine::wipe(g_copied);
     g_copied = QString(secret.constData(), secret.size());

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+namespace clavora::engine {
+class VaultController;
+}
+
 namespace clavora::ui {
 
 // The one way a secret reaches the system clipboard: marked as a secret where the platform has a
@@ -23,6 +27,8 @@ public:
     static void copy(const QString& secret);
     // Wipes and empties the clipboard if it still holds the last secret copied.
     static void forget();
+    // From now on, `vault` locking calls forget(). Connected once per controller.
+    static void forgetWhenLocked(engine::VaultController* vault);
 
     // From now on the item's copy and cut keys (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete) go
     // through copy(): its selected text leaves marked secret, and a masked field gives nothing.

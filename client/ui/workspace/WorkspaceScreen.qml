@@ -48,6 +48,7 @@ FocusScope {
     CsvImportPanel {
         id: csvImporter
         workspace: model
+        services: AppServices
     }
     readonly property FilesPanel filesPanel: filesModel
     readonly property CsvImportPanel csvImport: csvImporter

@@ -65,6 +65,8 @@ void WorkspaceViewModel::setVault(engine::VaultController* vault)
     m_vault = vault;
     if (vault) {
         prepareEntriesOnWorker(*vault);
+        // Locking empties a clipboard that still holds a secret copied here.
+        SecretClipboard::forgetWhenLocked(vault);
         connect(vault, &engine::VaultController::entriesChanged, this,
                 &WorkspaceViewModel::loadEntries);
         connect(vault, &engine::VaultController::filesChanged, this,

@@ -1,6 +1,5 @@
 #include "CsvImportPanel.h"
 
-#include "AppServices.h"
 #include "CsvImport.h"
 #include "ExternalLinks.h"
 #include "FileDialogs.h"
@@ -37,10 +36,17 @@ void CsvImportPanel::setWorkspace(WorkspaceViewModel* workspace)
     emit workspaceChanged();
 }
 
+void CsvImportPanel::setServices(AppServices* services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
 bool CsvImportPanel::openGuideLink() const
 {
-    const AppServices* services = AppServices::instance();
-    return services && services->openExternalLink(links::googlePasswordManager());
+    return m_services && m_services->openExternalLink(links::googlePasswordManager());
 }
 
 void CsvImportPanel::chooseFile()
