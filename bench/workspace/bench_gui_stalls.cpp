@@ -160,9 +160,20 @@ BENCHMARK(BM_EditorOpenedAndClosed)
     ->Iterations(kIterations);
 
 // A Google export of 1,000 rows imported into the 100,000 entries.
+// With a vault of 100 entries as a control: what does not grow with the vault is the window's
+// own drawing (its frames and the dialog's picture of the page), not work on the vault.
 void BM_ImportCsv(benchmark::State& state)
 {
     LargeWorkspace workspace;
+    const qsizetype vaultEntries = state.range(0);
+    const Json vault = [&] {
+        if (vaultEntries == kLargeVaultEntries)
+            return *largeEntries();
+        Json some = Json::array();
+        for (qsizetype i = 0; i < vaultEntries; ++i)
+            some.push_back((*largeEntries())[size_t(i)]);
+        return some;
+    }();
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("export.csv"));
     QByteArray text = "name,url,username,password,note\n";
@@ -172,6 +183,10 @@ void BM_ImportCsv(benchmark::State& state)
                 "@exemple.fr,Secret-" + QByteArray::number(i) + ",\n";
     if (!workspace.ok() || !writeFile(csv, text)) {
         state.SkipWithError(workspace.ok() ? "no fixture" : qPrintable(workspace.error()));
+        return;
+    }
+    if (vaultEntries != kLargeVaultEntries && !workspace.storeEntries(vault)) {
+        state.SkipWithError("the control vault could not be stored");
         return;
     }
     ui::WorkspaceViewModel* vm = workspace.viewModel();
@@ -193,7 +208,7 @@ void BM_ImportCsv(benchmark::State& state)
             dialog->close(true);
             // The closing alert says how many were imported, once the rows show them.
             return QTest::qWaitFor([&] { return dialog->isOpen(); }, 120000) &&
-                   vm->entryCount() == kLargeVaultEntries + kImportedRows;
+                   vm->entryCount() == vaultEntries + kImportedRows;
         });
         state.PauseTiming();
         if (!imported) {
@@ -201,7 +216,7 @@ void BM_ImportCsv(benchmark::State& state)
             return;
         }
         dialog->close(true);
-        if (!workspace.storeEntries(*largeEntries())) {
+        if (!workspace.storeEntries(vault)) {
             state.SkipWithError("the entries could not be reset");
             return;
         }
@@ -209,7 +224,13 @@ void BM_ImportCsv(benchmark::State& state)
     }
     record.report(state);
 }
-BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_ImportCsv)
+    ->ArgName("vaultEntries")
+    ->Arg(kLargeVaultEntries)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations);
 
 // One entry in the middle of the list edited in the editor and saved.
 void BM_SaveOneEditedEntry(benchmark::State& state)
