@@ -20,12 +20,16 @@ logs="$(mktemp -d)"
 beside=""
 beside_preset=""
 
-# A build beside the foreground work, in a process group of its own so that a failure in the
-# foreground stops it whole.
+# A build beside the foreground work, in a process group of its own (job control on while it
+# starts) so that a failure in the foreground stops it whole. It stays in this session: the
+# kernel shares the processor fairly between sessions whatever their priority, so a build in a
+# session of its own would not yield to the tests.
 start_beside() {
     beside_preset="$1"
-    setsid nice -n 10 bash scripts/build-preset.sh "$1" >"$logs/$1.log" 2>&1 &
+    set -m
+    nice -n 10 bash scripts/build-preset.sh "$1" >"$logs/$1.log" 2>&1 &
     beside=$!
+    set +m
 }
 finish_beside() {
     local status=0
