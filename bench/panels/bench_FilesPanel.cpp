@@ -91,7 +91,7 @@ void BM_AddOneMebibyteFile(benchmark::State& state)
 
     QQmlEngine engine;
     QString error;
-    std::unique_ptr<QQuickWindow> window = showWorkspaceWindow(engine, &error);
+    std::unique_ptr<QQuickWindow> window = showWorkspaceWindow(engine, services, &error);
     if (!window) {
         state.SkipWithError(qPrintable(error));
         return;

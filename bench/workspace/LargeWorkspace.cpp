@@ -65,7 +65,7 @@ LargeWorkspace::LargeWorkspace()
     }
     m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge.invoker());
     m_engine = std::make_unique<QQmlEngine>();
-    m_window = showWorkspaceWindow(*m_engine, &m_error);
+    m_window = showWorkspaceWindow(*m_engine, *m_services, &m_error);
     if (!m_window)
         return;
     QQuickItem* workspace = workspaceIn(*m_window);

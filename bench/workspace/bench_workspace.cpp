@@ -205,7 +205,8 @@ void BM_OpenWorkspaceScreen(benchmark::State& state)
     window.show();
     double resident = 0;
     for (auto _ : state) {
-        std::unique_ptr<QObject> screen(component.create());
+        std::unique_ptr<QObject> screen(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue(&services)}}));
         auto* item = qobject_cast<QQuickItem*>(screen.get());
         if (!item) {
             state.SkipWithError(qPrintable(component.errorString()));

@@ -13,16 +13,19 @@ import Clavora
 Window {
     id: root
 
-    readonly property bool unlocked: AppServices.vault ? AppServices.vault.unlocked : false
+    // Handed in by the program (or a test) when the window is made; each screen gets what it
+    // needs from it.
+    required property AppServices services
+    readonly property bool unlocked: root.services.vault ? root.services.vault.unlocked : false
     // The workspace's component: read in the background after the first frame (preloadScreens),
     // or at once when the vault opens before that. Owned by the window, so that the script
     // engine's collector never takes it.
     property Component workspace: null
+    readonly property url workspaceUrl: Qt.resolvedUrl("../ui/workspace/WorkspaceScreen.qml")
 
     function makeWorkspace(mode) {
         if (!root.workspace)
-            root.workspace = Qt.createComponent(Qt.resolvedUrl("../ui/workspace/WorkspaceScreen.qml"),
-                                                mode, root);
+            root.workspace = Qt.createComponent(root.workspaceUrl, mode, root);
     }
 
     // Called by the host once the first frame is on screen.
@@ -30,14 +33,20 @@ Window {
         root.makeWorkspace(Component.Asynchronous);
     }
 
-    onUnlockedChanged: {
-        if (root.unlocked)
+    // The workspace is made from its address with the services as it is created (a component
+    // made elsewhere cannot be given a required property through a loader); the access screen
+    // is made afresh after every lock.
+    function showScreen() {
+        if (root.unlocked) {
             root.makeWorkspace(Component.PreferSynchronous);
+            screenLoader.setSource(root.workspaceUrl, { services: root.services });
+        } else {
+            screenLoader.sourceComponent = accessScreen;
+        }
     }
-    Component.onCompleted: {
-        if (root.unlocked)
-            root.makeWorkspace(Component.PreferSynchronous);
-    }
+
+    onUnlockedChanged: root.showScreen()
+    Component.onCompleted: root.showScreen()
 
     visible: false
     color: Theme.windowBackground
@@ -47,7 +56,6 @@ Window {
         objectName: "screenLoader"
         anchors.fill: parent
         focus: true
-        sourceComponent: root.unlocked ? root.workspace : accessScreen
         onLoaded: {
             if (item !== null && root.unlocked) {
                 item.objectName = "workspaceScreen";
@@ -60,19 +68,18 @@ Window {
         id: accessScreen
         AccessScreen {
             objectName: "accessScreen"
-            vault: AppServices.vault
+            services: root.services
         }
     }
 
     Loader {
         id: fileDialog
-        active: false
-        source: "SystemFileDialog.qml"
     }
     Connections {
-        target: FileDialogs
+        target: root.services.fileDialogs
         function onDialogRequested(requestId, save, title, nameFilters, suggestedFile) {
-            fileDialog.active = true;
+            if (!fileDialog.item)
+                fileDialog.setSource("SystemFileDialog.qml", { dialogs: root.services.fileDialogs });
             fileDialog.item.show(requestId, save, title, nameFilters, suggestedFile);
         }
         function onDialogWithdrawn(requestId) {

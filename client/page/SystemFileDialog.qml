@@ -9,6 +9,7 @@ FileDialog {
     id: systemDialog
     objectName: "systemFileDialog"
 
+    required property FileDialogs dialogs
     property int requestId: 0
 
     function show(id, save, dialogTitle, filters, suggestedFile) {
@@ -18,7 +19,7 @@ FileDialog {
         systemDialog.fileMode = save ? FileDialog.SaveFile : FileDialog.OpenFile;
         systemDialog.title = dialogTitle;
         systemDialog.nameFilters = filters;
-        systemDialog.currentFolder = FileDialogs.startFolder;
+        systemDialog.currentFolder = systemDialog.dialogs.startFolder;
         if (save)
             systemDialog.selectedFile = suggestedFile;
         systemDialog.open();
@@ -33,6 +34,6 @@ FileDialog {
             systemDialog.close();
     }
 
-    onAccepted: FileDialogs.answer(requestId, selectedFile)
-    onRejected: FileDialogs.answer(requestId, "")
+    onAccepted: systemDialog.dialogs.answer(requestId, selectedFile)
+    onRejected: systemDialog.dialogs.answer(requestId, "")
 }

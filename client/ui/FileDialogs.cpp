@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QJSEngine>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -48,14 +47,6 @@ FileDialogs* FileDialogs::instance()
     if (!instance)
         instance = new FileDialogs(QCoreApplication::instance());
     return instance;
-}
-
-FileDialogs* FileDialogs::create(QQmlEngine*, QJSEngine*)
-{
-    FileDialogs* dialogs = instance();
-    // Shared by every QML engine of the process; none of them may delete it.
-    QJSEngine::setObjectOwnership(dialogs, QJSEngine::CppOwnership);
-    return dialogs;
 }
 
 QUrl FileDialogs::startFolder()

@@ -10,9 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace clavora::ui {
 
 // The file dialogs as a service, so that tests can answer them in place of a person: the
@@ -24,7 +21,7 @@ namespace clavora::ui {
 class FileDialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("one per process, reached through the services")
     // Where the dialogs open: the download folder, where backups are saved, else home.
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
@@ -46,7 +43,6 @@ public:
 
     // The one instance of the process, made on first use.
     static FileDialogs* instance();
-    static FileDialogs* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     static QUrl startFolder();
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "MonospaceFont.h"
 #include "OfflineNetworkAccess.h"
@@ -42,10 +43,11 @@ void configureApplication()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
-QQuickWindow* createMainWindow(QQmlApplicationEngine& engine)
+QQuickWindow* createMainWindow(QQmlApplicationEngine& engine, ui::AppServices& services)
 {
     ui::denyNetworkAccess(engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Clavora/page/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return nullptr;

@@ -9,6 +9,9 @@ class QQuickWindow;
 namespace clavora::engine {
 class VaultController;
 }
+namespace clavora::ui {
+class AppServices;
+}
 
 namespace clavora::host {
 
@@ -18,11 +21,11 @@ QIcon applicationIcon();
 // after the QGuiApplication exists.
 void configureApplication();
 
-// Denies the engine any network access, loads the embedded root page and gives its window the
-// fixed settings: title, inner size, minimum size, and the icon (its own and the application's)
-// once its first frame is out. The window is placed by the system.
-// Returns null when the page or its window cannot be created.
-QQuickWindow* createMainWindow(QQmlApplicationEngine& engine);
+// Denies the engine any network access, loads the embedded root page with the services its
+// screens reach and gives its window the fixed settings: title, inner size, minimum size, and
+// the icon (its own and the application's) once its first frame is out. The window is placed by
+// the system. Returns null when the page or its window cannot be created.
+QQuickWindow* createMainWindow(QQmlApplicationEngine& engine, ui::AppServices& services);
 
 // Fills the font database on a thread of its own while the page loads: fontconfig's set-up and
 // the list of every installed face (the CJK and emoji ones too) would otherwise hold up the

@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlApplicationEngine engine;
-    QQuickWindow* window = host::createMainWindow(engine);
+    QQuickWindow* window = host::createMainWindow(engine, services);
     if (!window)
         host::failStartup("la fenêtre principale n'a pas pu être créée");
     fonts.wait();

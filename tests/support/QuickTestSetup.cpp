@@ -15,6 +15,8 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     ui::installPasswordFieldAccessibility();
     engine->addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestSupport", m_testSupport);
+    // What the program hands its window: the tests hand it to the screens they make.
+    qmlRegisterSingletonInstance("ClavoraTest", 1, 0, "TestServices", m_services.get());
 }
 
 void QuickTestSetup::cleanupTestCase()

@@ -14,7 +14,8 @@
 class QQmlEngine;
 
 // What the Qt Quick test runners share: the real engine over a temporary home, a command
-// bridge whose links are recorded instead of opened, the services the screens reach, and the
+// bridge whose links are recorded instead of opened, the services handed to the screens (the
+// QML singleton ClavoraTest.TestServices, in place of the window that hands them down), and the
 // runner's own support object as the QML singleton ClavoraTest.TestSupport. A runner derives
 // from it and builds these in its applicationAvailable() slot.
 class QuickTestSetup : public QObject {

@@ -12,7 +12,7 @@ QtObject {
     function open() {
         const component = Qt.createComponent("qrc:/Clavora/page/Main.qml");
         test.compare(component.status, Component.Ready, component.errorString());
-        window = component.createObject(null, { width: 1100, height: 820 });
+        window = component.createObject(null, { width: 1100, height: 820, services: TestServices });
         test.verify(window !== null);
         window.show();
         window.requestActivate();

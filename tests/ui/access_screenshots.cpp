@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlApplicationEngine engine;
-    QQuickWindow* window = host::createMainWindow(engine);
+    QQuickWindow* window = host::createMainWindow(engine, services);
     if (!window)
         qFatal("no window");
     window->show();

@@ -110,7 +110,7 @@ TestCase {
         tryVerify(() => app.has("workspaceScreen"), 20000, "the workspace opens");
         verify(!app.screen());
         // The chosen questions went to the engine as their full texts, question 1 first.
-        compare(AppServices.vault.recoveryQuestions,
+        compare(TestServices.vault.recoveryQuestions,
                 ["Quel est le nom de votre premier animal de compagnie ?",
                  "Quel est le nom de jeune fille de votre mère ?"]);
     }
@@ -133,7 +133,7 @@ TestCase {
         // An empty submit does nothing.
         TestSupport.press(app.item("passwordField"), Qt.Key_Return);
         compare(app.vm().view, AccessViewModel.Unlock);
-        verify(!AppServices.vault.busy);
+        verify(!TestServices.vault.busy);
 
         // Tab walks the form from top to bottom; Enter presses the focused button.
         const order = ["passwordField", "showPasswordToggle", "submitPasswordButton",
@@ -171,6 +171,6 @@ TestCase {
         app.retype("passwordField", test.masterPassword);
         app.click("submitPasswordButton");
         tryVerify(() => app.has("workspaceScreen"), 20000, "the workspace opens");
-        compare(AppServices.vault.error, "");
+        compare(TestServices.vault.error, "");
     }
 }

@@ -72,7 +72,7 @@ TestCase {
         tryVerify(() => app.item("backToLoginButton").activeFocus || text.activeFocus);
 
         app.click("backToLoginButton");
-        compare(AppServices.vault.recoveredPassword, "");
+        compare(TestServices.vault.recoveredPassword, "");
         compare(app.vm().view, AccessViewModel.Recovery);
         compare(app.item("recoveryAnswer1Field").text, "  ÉLÉONORE ");
         compare(app.item("recoveryAnswer2Field").text, "saint-etienne  ");

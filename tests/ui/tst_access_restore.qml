@@ -49,7 +49,7 @@ TestCase {
         chooseBackup("");
         chooseBackup(Qt.resolvedUrl("file:///nulle/part/sauvegarde.json"));
         compare(app.message(), "Les mots de passe ne correspondent pas.");
-        verify(!AppServices.vault.busy);
+        verify(!TestServices.vault.busy);
         compare(app.vm().view, AccessViewModel.CreationStep1);
     }
 
@@ -62,7 +62,7 @@ TestCase {
         compare(app.item("passwordField").text, "tapé avant!");
         // The questions of the restored vault are offered for recovery.
         verify(app.has("forgotPasswordButton"));
-        compare(AppServices.vault.recoveryQuestions.length, 2);
+        compare(TestServices.vault.recoveryQuestions.length, 2);
         // The screen's own message stays: only the engine's goes with a restore.
         compare(app.message(), "Les mots de passe ne correspondent pas.");
 

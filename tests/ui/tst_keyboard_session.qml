@@ -157,7 +157,7 @@ TestCase {
         keyClick(Qt.Key_Space);
         tryVerify(() => !app.has("editorView"), 30000, "the editor closes on save");
         tryVerify(() => rows().count === 2, 30000);
-        compare(AppServices.vault.entries.length, 2);
+        compare(TestServices.vault.entries.length, 2);
     }
 
     function test_3_tickUntickAndBulkDelete() {
@@ -192,9 +192,9 @@ TestCase {
         verify(focused("dialogOk"));
         keyClick(Qt.Key_Return);
         tryCompare(dialog, "open", false);
-        tryVerify(() => AppServices.vault.entries.length === 1, 30000, "one entry is deleted");
-        verify(AppServices.vault.entries[0].id !== doomed, "the ticked entry went");
-        compare(AppServices.vault.entries[0].site, "mail.example");
+        tryVerify(() => TestServices.vault.entries.length === 1, 30000, "one entry is deleted");
+        verify(TestServices.vault.entries[0].id !== doomed, "the ticked entry went");
+        compare(TestServices.vault.entries[0].site, "mail.example");
         // The delete button is now disabled: the keyboard has moved on to the rows.
         tryVerify(() => rows().activeFocus, 2000, "the keyboard goes to the list");
         verify(!app.item("deleteSelectedButton").activeFocus);

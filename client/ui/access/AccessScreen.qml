@@ -8,11 +8,13 @@ import Clavora
 FocusScope {
     id: screen
 
-    property alias vault: model.vault
+    required property AppServices services
     readonly property AccessViewModel viewModel: model
 
     AccessViewModel {
         id: model
+        vault: screen.services.vault
+        services: screen.services
     }
 
     function focusCurrentView() {

@@ -62,6 +62,14 @@ void AccessViewModel::setVault(engine::VaultController* vault)
     emit vaultChanged();
 }
 
+void AccessViewModel::setServices(AppServices* services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
 void AccessViewModel::setEngine(AccessEngine* engine)
 {
     if (m_engine == engine)
@@ -241,6 +249,11 @@ QStringList AccessViewModel::questionChoices() const
 QString AccessViewModel::googleManagerUrl()
 {
     return links::googlePasswordManager();
+}
+
+bool AccessViewModel::openGoogleManager() const
+{
+    return m_services && m_services->openExternalLink(googleManagerUrl());
 }
 
 void AccessViewModel::submitCreationStep1()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "vault/VaultController.h"
 
 #include <QObject>
@@ -25,6 +26,9 @@ class AccessViewModel : public QObject {
     // The program's controller; setting it connects the screen to it.
     Q_PROPERTY(
         clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
+    // Where the guide's link is opened.
+    Q_PROPERTY(
+        clavora::ui::AppServices* services READ services WRITE setServices NOTIFY servicesChanged)
 
     // What stands on screen, derived from the values below and the engine's inputs.
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
@@ -73,6 +77,8 @@ public:
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
+    AppServices* services() const { return m_services; }
+    void setServices(AppServices* services);
     // Connects the screen to any engine (tests use a fake). Not owned.
     void setEngine(AccessEngine* engine);
 
@@ -109,6 +115,8 @@ public:
 
     QStringList questionChoices() const;
     static QString googleManagerUrl();
+    // "Accéder à Google Manager": the manager's page, through the host's open-link command.
+    Q_INVOKABLE bool openGoogleManager() const;
 
     // "Continuer" in creation step 1.
     Q_INVOKABLE void submitCreationStep1();
@@ -144,6 +152,7 @@ public:
 
 signals:
     void vaultChanged();
+    void servicesChanged();
     void viewChanged();
     void messageChanged();
     void screenMessageChanged();
@@ -177,6 +186,7 @@ private:
     void setTyped(QString& value, const QString& typed, void (AccessViewModel::*changed)());
 
     QPointer<engine::VaultController> m_vault;
+    QPointer<AppServices> m_services;
     BackupTransfer* m_backup;
     AccessEngine* m_ownedEngine = nullptr;
     QPointer<AccessEngine> m_engine;

@@ -35,6 +35,6 @@ ColumnLayout {
         allCaps: false
         glyph: "externalLink"
         text: "Accéder à Google Manager"
-        onClicked: AppServices.openExternalLink(guide.vm.googleManagerUrl)
+        onClicked: guide.vm.openGoogleManager()
     }
 }

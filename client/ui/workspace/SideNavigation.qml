@@ -9,7 +9,7 @@ Panel {
     id: nav
 
     required property WorkspaceViewModel vm
-    property string initialSecurityCode: AppServices.initialSecurityCode
+    required property string initialSecurityCode
     property int padding: WorkspaceStyle.panelPadding - 6
 
     Flickable {

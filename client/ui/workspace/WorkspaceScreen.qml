@@ -10,7 +10,9 @@ import Clavora
 FocusScope {
     id: screen
 
-    property VaultController vault: AppServices.vault
+    // Handed in by the window (or a test): the vault and what the panels need of the program.
+    required property AppServices services
+    readonly property VaultController vault: services.vault
     readonly property WorkspaceViewModel viewModel: model
     readonly property bool wide: width >= Theme.breakpointMedium
     readonly property bool medium: width >= Theme.breakpointSmall
@@ -48,7 +50,7 @@ FocusScope {
     CsvImportPanel {
         id: csvImporter
         workspace: model
-        services: AppServices
+        services: screen.services
     }
     readonly property FilesPanel filesPanel: filesModel
     readonly property CsvImportPanel csvImport: csvImporter
@@ -85,6 +87,7 @@ FocusScope {
             SideNavigation {
                 id: navigation
                 objectName: "sideNavigation"
+                initialSecurityCode: screen.services.initialSecurityCode
                 visible: screen.wide
                 width: screen.columns(3)
                 height: mainArea.height
@@ -182,6 +185,7 @@ FocusScope {
         id: securityView
         SecurityPanelView {
             objectName: "securityPanel"
+            services: screen.services
             sideBySide: screen.wide
         }
     }

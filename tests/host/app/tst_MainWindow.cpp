@@ -32,7 +32,7 @@ struct ProgramWindow {
         : vault(clavora::engine::RedundantStore::openDefault(bridge.invoker()))
     {
         vault.start(startupBudget);
-        window = clavora::host::createMainWindow(engine);
+        window = clavora::host::createMainWindow(engine, services);
     }
 
     const clavora::host::CommandBridge bridge{[](const QUrl&) { return false; }};

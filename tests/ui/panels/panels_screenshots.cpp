@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     ui::AppServices services(&vault, bridge.invoker());
 
     QQmlEngine engine;
-    const auto [window, workspace, vm] = createWorkspaceWindow(engine);
+    const auto [window, workspace, vm] = createWorkspaceWindow(engine, services);
     auto* filesPanel = workspace->property("filesPanel").value<ui::FilesPanel*>();
     auto* csvImport = workspace->property("csvImport").value<ui::CsvImportPanel*>();
     requireSetUp(filesPanel && csvImport, "no view models");

@@ -13,6 +13,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -20,7 +21,7 @@ Item {
     // Any operation of the engine makes it busy.
     SignalSpy {
         id: operations
-        target: AppServices.vault
+        target: TestServices.vault
         signalName: "busyChanged"
     }
 
@@ -38,13 +39,13 @@ Item {
         }
 
         function storeFiles(list) {
-            const answer = AppServices.vault.onSaveFiles(list);
+            const answer = TestServices.vault.onSaveFiles(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the files were stored");
         }
 
         function waitForFiles(count) {
-            tryVerify(function () { return AppServices.vault.files.length === count; }, 30000,
+            tryVerify(function () { return TestServices.vault.files.length === count; }, 30000,
                       "the vault does not hold " + count + " files");
         }
 
@@ -74,9 +75,9 @@ Item {
         }
 
         function init() {
-            if (!AppServices.vault.unlocked) {
-                AppServices.vault.onLogin(TestSupport.vaultPassword);
-                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            if (!TestServices.vault.unlocked) {
+                TestServices.vault.onLogin(TestSupport.vaultPassword);
+                tryCompare(TestServices.vault, "unlocked", true, 30000);
             }
             storeFiles([]);
             screen = createTemporaryObject(screenComponent, root);
@@ -114,8 +115,8 @@ Item {
             const source = TestSupport.writeBinaryFile(data.name, data.size);
             add(source);
             waitForFiles(2);
-            const record = AppServices.vault.files[1];
-            compare(AppServices.vault.files[0].id, "f0");
+            const record = TestServices.vault.files[1];
+            compare(TestServices.vault.files[0].id, "f0");
             compare(record.name, data.name);
             compare(record.size, data.size);
             compare(record.type, data.type);
@@ -145,7 +146,7 @@ Item {
                         "Fichier refusé : la taille maximale est de 1 méga par fichier.");
                 closeDialog(true);
             }
-            compare(AppServices.vault.files.length, 0);
+            compare(TestServices.vault.files.length, 0);
             compare(vm.saveStatus.text, "");
             compare(rowItems().length, 0);
         }
@@ -156,7 +157,7 @@ Item {
             wait(300);
             verify(!vm.dialog.open);
             compare(vm.saveStatus.text, "");
-            compare(AppServices.vault.files.length, 0);
+            compare(TestServices.vault.files.length, 0);
         }
 
         // The same file twice: two rows with the same name and different ids. Two choices made
@@ -168,7 +169,7 @@ Item {
             screen.filesPanel.addFile(TestSupport.writeBinaryFile("troisième.txt", 10));
             waitForFiles(3);
             // Each is stored when its reading ends, so the small one may come first.
-            const files = AppServices.vault.files;
+            const files = TestServices.vault.files;
             compare(files.map(function (f) { return f.name; }).sort(),
                     ["double.txt", "double.txt", "troisième.txt"]);
             const ids = files.map(function (f) { return f.id; });
@@ -195,7 +196,7 @@ Item {
             verify(TestSupport.sameBytes(source, target));
             compare(TestSupport.lastSuggestedName(), "relevé bancaire.pdf");
             compare(TestSupport.lastSuggestedFolder(), TestSupport.downloadFolder());
-            compare(AppServices.vault.files.length, 1);
+            compare(TestServices.vault.files.length, 1);
             verify(!vm.dialog.open);
         }
 
@@ -211,7 +212,7 @@ Item {
             compare(vm.dialog.mode, MessageDialog.Alert);
             compare(vm.dialog.message, "Le fichier n'a pas pu être enregistré à cet emplacement.");
             compare(TestSupport.readBytes(target), null);
-            compare(AppServices.vault.files.length, 1);
+            compare(TestServices.vault.files.length, 1);
         }
 
         // A stored name from elsewhere cannot steer the save out of the download folder.
@@ -240,14 +241,14 @@ Item {
             compare(vm.dialog.message, "Supprimer ce fichier du coffre ?");
             closeDialog(false);
             wait(100);
-            compare(AppServices.vault.files.length, 3);
+            compare(TestServices.vault.files.length, 3);
             compare(vm.saveStatus.text, "");
 
             mouseClick(findChild(rowItems()[1], "deleteFileButton"));
             tryCompare(vm.dialog, "open", true);
             closeDialog(true);
             waitForFiles(2);
-            compare(AppServices.vault.files.map(function (f) { return f.id; }), ["a", "c"]);
+            compare(TestServices.vault.files.map(function (f) { return f.id; }), ["a", "c"]);
             compare(vm.saveStatus.text, "Enregistré");
             compare(findChild(rowItems()[1], "fileName").text, "c.txt");
         }
@@ -267,9 +268,9 @@ Item {
             tryCompare(vm.dialog, "open", true);
             operations.clear();
             closeDialog(true);
-            tryVerify(function () { return operations.count >= 2 && !AppServices.vault.busy; },
+            tryVerify(function () { return operations.count >= 2 && !TestServices.vault.busy; },
                       30000, "the save of the deletion ended");
-            compare(AppServices.vault.files.length, 1, "the save of the deletion failed");
+            compare(TestServices.vault.files.length, 1, "the save of the deletion failed");
             compare(vm.saveStatus.text, "Erreur de sauvegarde");
             compare(rowItems().length, 1);
             compare(findChild(rowItems()[0], "fileName").text, "garde.txt");

@@ -13,6 +13,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -34,7 +35,7 @@ Item {
         }
 
         function seed(list) {
-            const answer = AppServices.vault.onSave(list);
+            const answer = TestServices.vault.onSave(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the entries were stored");
         }
@@ -55,9 +56,9 @@ Item {
         }
 
         function init() {
-            if (!AppServices.vault.unlocked) {
-                AppServices.vault.onLogin(TestSupport.vaultPassword);
-                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            if (!TestServices.vault.unlocked) {
+                TestServices.vault.onLogin(TestSupport.vaultPassword);
+                tryCompare(TestServices.vault, "unlocked", true, 30000);
             }
             seed([existing]);
             screen = createTemporaryObject(screenComponent, root);
@@ -112,7 +113,7 @@ Item {
             compare(vm.saveStatus.text, "Enregistré");
             verify(!vm.showImportGuide);
 
-            const entries = AppServices.vault.entries;
+            const entries = TestServices.vault.entries;
             compare(entries.length, 4);
             compare(entries[0].id, "old-1");
             compare(entries[0].extra, "conservé");
@@ -146,7 +147,7 @@ Item {
                     "Aucun mot de passe valide trouvé dans ce fichier CSV Google. Vérifiez que le "
                     + "fichier contient au moins les colonnes url/nom, username/email et password.");
             closeDialog(true);
-            compare(AppServices.vault.entries.length, 1);
+            compare(TestServices.vault.entries.length, 1);
             compare(vm.saveStatus.text, "");
             verify(vm.showImportGuide);
         }
@@ -158,7 +159,7 @@ Item {
             chooseCsv("annule.csv", csv);
             closeDialog(false);
             wait(100);
-            compare(AppServices.vault.entries.length, 1);
+            compare(TestServices.vault.entries.length, 1);
             compare(vm.saveStatus.text, "");
             verify(vm.showImportGuide);
             verify(!vm.dialog.open);
@@ -181,7 +182,7 @@ Item {
                    vm.dialog.message);
             verify(vm.dialog.message.indexOf("sortie d'erreur standard") > 0, vm.dialog.message);
             closeDialog(true);
-            compare(AppServices.vault.entries.length, 1);
+            compare(TestServices.vault.entries.length, 1);
             verify(vm.showImportGuide);
             verify(TestSupport.repairStores());
         }
@@ -195,7 +196,7 @@ Item {
                 tryCompare(vm.dialog, "open", true, 30000);
                 closeDialog(true);
             }
-            const entries = AppServices.vault.entries;
+            const entries = TestServices.vault.entries;
             compare(entries.length, 3);
             compare([entries[1].site, entries[2].site], ["Site A", "Site A"]);
             verify(entries[1].id !== entries[2].id);

@@ -14,6 +14,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -27,7 +28,7 @@ Item {
         property var vm: null
         // What the vault holds now: the tests below change both.
         property string password: TestSupport.vaultPassword
-        property string code: AppServices.initialSecurityCode
+        property string code: TestServices.initialSecurityCode
         readonly property var answers: ["Crêpes", "Nîmes"]
 
         function find(name) {
@@ -65,14 +66,14 @@ Item {
             mouseClick(find("securityTab"));
             tryVerify(function () { return findChild(screen, "securityPanel") !== null; });
             // The panel reads the stored questions when it opens.
-            tryCompare(AppServices.vault, "busy", false, 30000);
+            tryCompare(TestServices.vault, "busy", false, 30000);
             waitForRendering(screen);
         }
 
         function init() {
-            if (!AppServices.vault.unlocked) {
-                AppServices.vault.onLogin(password);
-                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            if (!TestServices.vault.unlocked) {
+                TestServices.vault.onLogin(password);
+                tryCompare(TestServices.vault, "unlocked", true, 30000);
             }
             screen = createTemporaryObject(screenComponent, root);
             vm = screen.viewModel;
@@ -87,8 +88,8 @@ Item {
         function test_layout() {
             compare(find("securityIntro").text,
                     "Cette zone est protégée par un code à 4 chiffres. Code initial après création : "
-                    + AppServices.initialSecurityCode + ".");
-            compare(find("codeField").placeholderText, AppServices.initialSecurityCode);
+                    + TestServices.initialSecurityCode + ".");
+            compare(find("codeField").placeholderText, TestServices.initialSecurityCode);
             verify(!find("securityMessage").visible);
             verify(!find("shownMasterPasswordBox").visible);
             // Side by side from 768 px, one above the other below.
@@ -255,7 +256,7 @@ Item {
             press("viewMasterPasswordButton");
             compare(find("shownMasterPassword").text, next);
 
-            const vault = AppServices.vault;
+            const vault = TestServices.vault;
             vault.onLock();
             tryCompare(vault, "unlocked", false);
             vault.onRecover(answers);

@@ -14,6 +14,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -57,18 +58,18 @@ Item {
             tryVerify(function () { return findChild(screen, "securityPanel") !== null; });
             // The questions come from the stores when the panel opens.
             tryVerify(function () { return findChild(screen, "recoveryAnswerField2") !== null; }, 30000);
-            tryCompare(AppServices.vault, "busy", false, 30000);
+            tryCompare(TestServices.vault, "busy", false, 30000);
 
             const first = TestSupport.vaultPassword + "-un";
-            typeInto("codeField", AppServices.initialSecurityCode);
+            typeInto("codeField", TestServices.initialSecurityCode);
             typeInto("oldPasswordField", TestSupport.vaultPassword);
             typeInto("newPasswordField", first);
             press("changeMasterPasswordButton");
             compare(find("securityMessageText").text,
                     "Mot de passe maître modifié, questions de récupération supprimées.");
             tryVerify(function () { return findChild(screen, "recoveryAnswerField1") === null; }, 30000);
-            compare(AppServices.vault.recoveryQuestions.length, 0);
-            tryCompare(AppServices.vault, "busy", false, 30000);
+            compare(TestServices.vault.recoveryQuestions.length, 0);
+            tryCompare(TestServices.vault, "busy", false, 30000);
 
             // Without a record, a change asks nothing more.
             const second = TestSupport.vaultPassword + "-deux";
@@ -77,7 +78,7 @@ Item {
             press("changeMasterPasswordButton");
             compare(find("securityMessageText").text, "Mot de passe maître modifié avec succès.");
 
-            const vault = AppServices.vault;
+            const vault = TestServices.vault;
             vault.onLock();
             tryCompare(vault, "unlocked", false);
             vault.onLogin(second);

@@ -32,8 +32,8 @@ TestCase {
 
     // A flow that failed half-way leaves the next one a locked vault on the unlock form.
     function init() {
-        if (AppServices.vault.unlocked)
-            AppServices.vault.onLock();
+        if (TestServices.vault.unlocked)
+            TestServices.vault.onLock();
         tryVerify(() => app.has("accessScreen"), 5000);
         if (app.has("cancelRecoveryButton"))
             app.click("cancelRecoveryButton");
@@ -137,7 +137,7 @@ TestCase {
     function test_03_securityPanelShowsTheMasterPassword() {
         unlock();
         openTab("securityTab", "securityPanel");
-        verify(TestSupport.type(app.item("codeField"), AppServices.initialSecurityCode));
+        verify(TestSupport.type(app.item("codeField"), TestServices.initialSecurityCode));
         app.click("viewMasterPasswordButton");
         tryVerify(() => app.item("shownMasterPassword").text.length > 0, 30000);
         copyByKeyboard(app.item("shownMasterPassword"), "master");
@@ -147,7 +147,7 @@ TestCase {
     function test_04_changeMasterPasswordAndCode() {
         unlock();
         openTab("securityTab", "securityPanel");
-        verify(TestSupport.type(app.item("codeField"), AppServices.initialSecurityCode));
+        verify(TestSupport.type(app.item("codeField"), TestServices.initialSecurityCode));
         // The answer fields come with the vault's questions, read after the panel opens.
         tryVerify(() => app.has("recoveryAnswerField2"), 10000, "the recovery answers are asked");
         verify(TestSupport.typeSecret(app.item("oldPasswordField"), master));
@@ -160,7 +160,7 @@ TestCase {
         const codeField = app.item("codeField");
         codeField.forceActiveFocus();
         codeField.selectAll();
-        verify(TestSupport.type(codeField, AppServices.initialSecurityCode));
+        verify(TestSupport.type(codeField, TestServices.initialSecurityCode));
         verify(TestSupport.type(app.item("newCodeField"), "1234"));
         compare(pressAndAwait("changeCodeButton"), "Code de protection modifié.");
         lockAndScan("master password and code changed");
@@ -222,7 +222,7 @@ TestCase {
 
     function test_09_importBackup() {
         unlock();
-        const backup = AppServices.vault.exportBackup();
+        const backup = TestServices.vault.exportBackup();
         tryCompare(backup, "finished", true, 30000);
         const file = TestSupport.writeTextFile("sauvegarde.json", backup.result);
         TestSupport.answerNextDialog(file);

@@ -1,5 +1,6 @@
 #include "WorkspaceWindow.h"
 
+#include "AppServices.h"
 #include "UnlockedVault.h"
 #include "WorkspaceViewModel.h"
 
@@ -8,7 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-WorkspaceWindow createWorkspaceWindow(QQmlEngine& engine)
+WorkspaceWindow createWorkspaceWindow(QQmlEngine& engine, clavora::ui::AppServices& services)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
@@ -17,12 +18,18 @@ WorkspaceWindow createWorkspaceWindow(QQmlEngine& engine)
         import QtQuick.Window
         import Clavora
         Window {
+            id: root
+            required property AppServices services
             color: Theme.windowBackground
-            WorkspaceScreen { objectName: "workspace"; anchors.fill: parent; focus: true }
+            WorkspaceScreen {
+                objectName: "workspace"; anchors.fill: parent; focus: true
+                services: root.services
+            }
         })",
                       QUrl(QStringLiteral("qrc:/workspace_window.qml")));
     WorkspaceWindow made;
-    made.window = qobject_cast<QQuickWindow*>(component.create());
+    made.window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+        {{QStringLiteral("services"), QVariant::fromValue(&services)}}));
     if (!made.window)
         qFatal("%s", qPrintable(component.errorString()));
     made.workspace = made.window->findChild<QQuickItem*>(QStringLiteral("workspace"));

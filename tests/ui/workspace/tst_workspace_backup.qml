@@ -12,6 +12,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -24,7 +25,7 @@ Item {
         property var vm: null
 
         function seed(list) {
-            const answer = AppServices.vault.onSave(list);
+            const answer = TestServices.vault.onSave(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the entries were stored");
         }
@@ -36,9 +37,9 @@ Item {
         }
 
         function init() {
-            if (!AppServices.vault.unlocked) {
-                AppServices.vault.onLogin(TestSupport.vaultPassword);
-                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            if (!TestServices.vault.unlocked) {
+                TestServices.vault.onLogin(TestSupport.vaultPassword);
+                tryCompare(TestServices.vault, "unlocked", true, 30000);
             }
             seed([{ id: "k1", site: "Café", username: "zoé", password: "s1", notes: "",
                     createdAt: 1, updatedAt: 1 }]);
@@ -62,10 +63,10 @@ Item {
                 mouseClick(screen.dialogView.okButton);
                 tryCompare(vm.dialog, "open", false);
             }
-            verify(AppServices.vault.unlocked);
+            verify(TestServices.vault.unlocked);
             compare(vm.tab, WorkspaceViewModel.Files);
             compare(vm.entries.selectedIds(), ["k1"]);
-            compare(AppServices.vault.entries.length, 1);
+            compare(TestServices.vault.entries.length, 1);
 
             TestSupport.answerNextOpenDialog("");
             mouseClick(find("importButton"));
@@ -97,11 +98,11 @@ Item {
             seed([]);
             TestSupport.answerNextOpenDialog(target);
             mouseClick(find("importButton"));
-            tryCompare(AppServices.vault, "unlocked", false, 30000);
-            AppServices.vault.onLogin(TestSupport.vaultPassword);
-            tryCompare(AppServices.vault, "unlocked", true, 30000);
-            compare(AppServices.vault.entries.length, 1);
-            compare(AppServices.vault.entries[0].site, "Café");
+            tryCompare(TestServices.vault, "unlocked", false, 30000);
+            TestServices.vault.onLogin(TestSupport.vaultPassword);
+            tryCompare(TestServices.vault, "unlocked", true, 30000);
+            compare(TestServices.vault.entries.length, 1);
+            compare(TestServices.vault.entries[0].site, "Café");
         }
 
         // A backup that cannot be written where the person chose says so, in the dialog.

@@ -13,6 +13,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -30,13 +31,13 @@ Item {
         }
 
         function seed(list) {
-            const answer = AppServices.vault.onSave(list);
+            const answer = TestServices.vault.onSave(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the entries were stored");
         }
 
         function storedIds() {
-            return AppServices.vault.entries.map(e => e.id);
+            return TestServices.vault.entries.map(e => e.id);
         }
 
         function find(name) {

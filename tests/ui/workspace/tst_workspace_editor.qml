@@ -13,6 +13,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -20,7 +21,7 @@ Item {
     // Any operation of the engine makes it busy.
     SignalSpy {
         id: operations
-        target: AppServices.vault
+        target: TestServices.vault
         signalName: "busyChanged"
     }
 
@@ -37,13 +38,13 @@ Item {
         }
 
         function seed(list) {
-            const answer = AppServices.vault.onSave(list);
+            const answer = TestServices.vault.onSave(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the entries were stored");
         }
 
         function stored() {
-            return AppServices.vault.entries;
+            return TestServices.vault.entries;
         }
 
         function find(name) {

@@ -13,6 +13,7 @@ Item {
     Component {
         id: screenComponent
         WorkspaceScreen {
+            services: TestServices
             anchors.fill: parent
         }
     }
@@ -31,7 +32,7 @@ Item {
         }
 
         function seed(list) {
-            const answer = AppServices.vault.onSave(list);
+            const answer = TestServices.vault.onSave(list);
             tryCompare(answer, "finished", true, 30000);
             compare(answer.result, true, "the entries were stored");
         }
@@ -51,9 +52,9 @@ Item {
         }
 
         function init() {
-            if (!AppServices.vault.unlocked) {
-                AppServices.vault.onLogin(TestSupport.vaultPassword);
-                tryCompare(AppServices.vault, "unlocked", true, 30000);
+            if (!TestServices.vault.unlocked) {
+                TestServices.vault.onLogin(TestSupport.vaultPassword);
+                tryCompare(TestServices.vault, "unlocked", true, 30000);
             }
             seed([entry("e1", "GitHub", "alice", "un"), entry("e2", "Banque", "bob", "deux"),
                   entry("e3", "Courriel", "carla", "trois")]);
@@ -75,7 +76,7 @@ Item {
             compare(find("totalValue").text, "3");
             compare(find("uniqueValue").text, "100%");
             verify(find("tipText").text.indexOf("Le code par défaut est "
-                                                + AppServices.initialSecurityCode + " après") > 0);
+                                                + TestServices.initialSecurityCode + " après") > 0);
         }
 
         function test_tabsKeepEditorSearchAndSelection() {
@@ -214,13 +215,13 @@ Item {
             tryCompare(vm.dialog, "open", false);
 
             keySequence("Ctrl+L");
-            tryCompare(AppServices.vault, "unlocked", false);
+            tryCompare(TestServices.vault, "unlocked", false);
         }
 
         function test_lockButton() {
             compare(find("lockButton").Accessible.name, "Verrouiller");
             mouseClick(find("lockButton"));
-            tryCompare(AppServices.vault, "unlocked", false);
+            tryCompare(TestServices.vault, "unlocked", false);
         }
 
         function test_dialogModes() {
@@ -283,7 +284,7 @@ Item {
             tryCompare(vm.dialog, "open", false);
             compare(answers, [true]);
             wait(0);
-            compare(AppServices.vault.entries.length, 3);
+            compare(TestServices.vault.entries.length, 3);
             compare(vm.entries.selectedCount, 1);
         }
 

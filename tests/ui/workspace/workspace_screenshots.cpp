@@ -103,7 +103,8 @@ int main(int argc, char* argv[])
     // button while a confirmation is open, unlock again, and close the window with a dialog open.
     if (qEnvironmentVariableIsSet("SHOTS_MAIN")) {
         component.loadUrl(QUrl(QStringLiteral("qrc:/Clavora/page/Main.qml")));
-        auto* main = qobject_cast<QQuickWindow*>(component.create());
+        auto* main = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue(&services)}}));
         if (!main)
             qFatal("%s", qPrintable(component.errorString()));
         vault.onLock();
@@ -155,7 +156,7 @@ int main(int argc, char* argv[])
         qInfo("main page: unlock, lock, unlock and close went through");
         return 0;
     }
-    const auto [window, workspace, vm] = createWorkspaceWindow(engine);
+    const auto [window, workspace, vm] = createWorkspaceWindow(engine, services);
 
     auto shoot = [&](const QString& name, int width, int height) {
         window->resize(width, height);

@@ -10,16 +10,17 @@ import Clavora
 Item {
     id: view
 
+    required property AppServices services
     property bool sideBySide: true
     readonly property SecurityPanel panel: values
-    readonly property string initialCode: AppServices.initialSecurityCode
+    readonly property string initialCode: services.initialSecurityCode
     // Cards side by side in a narrow centre panel: their fields take a slightly smaller text, so
     // that the placeholders fit.
     readonly property bool tightCards: sideBySide && width < 480
 
     SecurityPanel {
         id: values
-        vault: AppServices.vault
+        vault: view.services.vault
         // A success hides the passwords again, so that the next one typed is not shown.
         onMasterPasswordReplaced: {
             oldPasswordField.shown = false;
