@@ -1,8 +1,8 @@
 #include "LargeWorkspace.h"
 
 #include "AwaitAnswer.h"
-#include "CsvImportPanel.h"
-#include "FilesPanel.h"
+#include "CsvImportViewModel.h"
+#include "FilesPanelViewModel.h"
 #include "WorkspaceViewModel.h"
 #include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
@@ -70,8 +70,8 @@ LargeWorkspace::LargeWorkspace()
         return;
     QQuickItem* workspace = workspaceIn(*m_window);
     m_viewModel = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
-    m_filesPanel = workspace->property("filesPanel").value<ui::FilesPanel*>();
-    m_csvImport = workspace->property("csvImport").value<ui::CsvImportPanel*>();
+    m_filesPanel = workspace->property("filesPanel").value<ui::FilesPanelViewModel*>();
+    m_csvImport = workspace->property("csvImport").value<ui::CsvImportViewModel*>();
     if (!m_viewModel || !m_filesPanel || !m_csvImport) {
         m_error = QStringLiteral("the workspace has no view model or panels");
         return;

@@ -13,8 +13,8 @@
 
 namespace clavora::ui {
 class WorkspaceViewModel;
-class FilesPanel;
-class CsvImportPanel;
+class FilesPanelViewModel;
+class CsvImportViewModel;
 } // namespace clavora::ui
 
 inline constexpr int kLargeVaultEntries = 100000;
@@ -36,8 +36,8 @@ public:
 
     clavora::engine::VaultController& vault() { return *m_vault; }
     clavora::ui::WorkspaceViewModel* viewModel() const { return m_viewModel; }
-    clavora::ui::FilesPanel* filesPanel() const { return m_filesPanel; }
-    clavora::ui::CsvImportPanel* csvImport() const { return m_csvImport; }
+    clavora::ui::FilesPanelViewModel* filesPanel() const { return m_filesPanel; }
+    clavora::ui::CsvImportViewModel* csvImport() const { return m_csvImport; }
 
     // Saves these lists through the controller and waits until the workspace shows them.
     bool storeEntries(const clavora::engine::Json& entries);
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     clavora::ui::WorkspaceViewModel* m_viewModel = nullptr;
-    clavora::ui::FilesPanel* m_filesPanel = nullptr;
-    clavora::ui::CsvImportPanel* m_csvImport = nullptr;
+    clavora::ui::FilesPanelViewModel* m_filesPanel = nullptr;
+    clavora::ui::CsvImportViewModel* m_csvImport = nullptr;
     QString m_error;
 };

@@ -10,12 +10,12 @@
 // the floor of the machine and the window's own drawing; two more measure the screen changes
 // that the import and the save make besides their work.
 #include "BenchMain.h"
-#include "CsvImportPanel.h"
-#include "EntryEditor.h"
+#include "CsvImportViewModel.h"
+#include "EntryEditorViewModel.h"
 #include "FileDialogs.h"
-#include "FilesPanel.h"
+#include "FilesPanelViewModel.h"
 #include "LargeWorkspace.h"
-#include "MessageDialog.h"
+#include "MessageDialogViewModel.h"
 #include "StallMeter.h"
 #include "WorkspaceViewModel.h"
 
@@ -115,7 +115,7 @@ void BM_DialogShownAndClosed(benchmark::State& state)
         state.SkipWithError(qPrintable(workspace.error()));
         return;
     }
-    ui::MessageDialog* dialog = workspace.viewModel()->dialog();
+    ui::MessageDialogViewModel* dialog = workspace.viewModel()->dialog();
     StallMeter meter;
     StallRecord record;
     for (auto _ : state)
@@ -190,7 +190,7 @@ void BM_ImportCsv(benchmark::State& state)
         return;
     }
     ui::WorkspaceViewModel* vm = workspace.viewModel();
-    ui::MessageDialog* dialog = vm->dialog();
+    ui::MessageDialogViewModel* dialog = vm->dialog();
     // The dialog's first showing builds its view once per workspace, whatever the vault holds
     // (BM_DialogShownAndClosed measures it): done before, so every import is measured alike.
     vm->alert(QStringLiteral("Préparation"));
@@ -203,7 +203,7 @@ void BM_ImportCsv(benchmark::State& state)
         const bool imported = metered(meter, record, [&] {
             workspace.csvImport()->importFile(QUrl::fromLocalFile(csv));
             if (!QTest::qWaitFor([&] { return dialog->isOpen(); }, 60000) ||
-                dialog->mode() != ui::MessageDialog::Mode::Confirm)
+                dialog->mode() != ui::MessageDialogViewModel::Mode::Confirm)
                 return false;
             dialog->close(true);
             // The closing alert says how many were imported, once the rows show them.

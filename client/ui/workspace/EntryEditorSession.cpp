@@ -1,6 +1,6 @@
 #include "EntryEditorSession.h"
 
-#include "EntryEditor.h"
+#include "EntryEditorViewModel.h"
 #include "EntryListModel.h"
 #include "EntryRecord.h"
 #include "crypto/Uuid.h"
@@ -23,7 +23,7 @@ Json idValue(const Json& entry)
 }
 } // namespace
 
-EntryEditorSession::EntryEditorSession(EntryEditor* form, Save save, QObject* parent)
+EntryEditorSession::EntryEditorSession(EntryEditorViewModel* form, Save save, QObject* parent)
     : QObject(parent), m_form(form), m_save(std::move(save)),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {}
@@ -68,7 +68,7 @@ void EntryEditorSession::close()
 
 void EntryEditorSession::submit()
 {
-    if (m_saving || m_form->check() != EntryEditor::Submission::Ready)
+    if (m_saving || m_form->check() != EntryEditorViewModel::Submission::Ready)
         return;
 
     // The record holds the password: shared so that it is wiped when the save lets it go.

@@ -10,7 +10,7 @@
 
 namespace clavora::ui {
 
-class EntryEditor;
+class EntryEditorViewModel;
 
 // What the entry editor is open on (a new entry, an existing one as the list held it when the
 // edit began, or nothing) and what a submission does: the form's record put in the list on the
@@ -24,7 +24,7 @@ public:
     // Saves the new list that `change` makes; `done` runs with whether it was stored.
     using Save = std::function<void(engine::ListChange change, std::function<void(bool)> done)>;
 
-    EntryEditorSession(EntryEditor* form, Save save, QObject* parent = nullptr);
+    EntryEditorSession(EntryEditorViewModel* form, Save save, QObject* parent = nullptr);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -51,7 +51,7 @@ signals:
     void closed();
 
 private:
-    EntryEditor* m_form;
+    EntryEditorViewModel* m_form;
     Save m_save;
     Clock m_clock;
     bool m_newEntry = false;

@@ -9,7 +9,7 @@ Item {
     id: view
 
     required property WorkspaceViewModel vm
-    readonly property EntryEditor editor: vm.editor
+    readonly property EntryEditorViewModel editor: vm.editor
 
     function focusFirstField() {
         siteField.forceActiveFocus(Qt.OtherFocusReason);
@@ -44,9 +44,9 @@ Item {
         function onFilled() { view.focusFirstField(); }
         function onMissingFieldChanged() {
             // The platform's own check puts the keyboard in the field it points at.
-            if (view.editor.missingField === EntryEditor.Site)
+            if (view.editor.missingField === EntryEditorViewModel.Site)
                 siteField.forceActiveFocus(Qt.OtherFocusReason);
-            else if (view.editor.missingField === EntryEditor.Password)
+            else if (view.editor.missingField === EntryEditorViewModel.Password)
                 passwordField.forceActiveFocus(Qt.OtherFocusReason);
         }
     }
@@ -124,7 +124,7 @@ Item {
                 label: "Site ou application"
                 placeholderText: "ex: Google, Facebook..."
                 text: view.editor.site
-                prompting: view.editor.missingField === EntryEditor.Site
+                prompting: view.editor.missingField === EntryEditorViewModel.Site
                 onTextEdited: view.editor.site = text
                 onAccepted: view.vm.submitEditor()
                 KeyNavigation.tab: usernameField
@@ -164,7 +164,7 @@ Item {
                 echoMode: view.editor.passwordShown ? TextInput.Normal : TextInput.Password
                 rightPadding: 48
                 text: view.editor.password
-                prompting: view.editor.missingField === EntryEditor.Password
+                prompting: view.editor.missingField === EntryEditorViewModel.Password
                 onTextEdited: view.editor.password = text
                 onAccepted: view.vm.submitEditor()
 

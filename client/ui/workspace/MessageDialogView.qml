@@ -13,7 +13,7 @@ import Clavora
 Popup {
     id: popup
 
-    required property MessageDialog dialog
+    required property MessageDialogViewModel dialog
     // The item the veil blurs: the workspace's content.
     property Item blurSource
     readonly property alias okButton: okButton
@@ -31,7 +31,7 @@ Popup {
     visible: dialog.open
 
     function focusDefaultButton() {
-        (dialog.mode === MessageDialog.Confirm ? cancelButton : okButton).forceActiveFocus(Qt.PopupFocusReason);
+        (dialog.mode === MessageDialogViewModel.Confirm ? cancelButton : okButton).forceActiveFocus(Qt.PopupFocusReason);
     }
 
     onOpened: {
@@ -226,7 +226,7 @@ Popup {
             WorkspaceButton {
                 id: cancelButton
                 objectName: "dialogCancel"
-                visible: popup.dialog.mode === MessageDialog.Confirm
+                visible: popup.dialog.mode === MessageDialogViewModel.Confirm
                 compact: true
                 variant: "pale"
                 text: "Annuler"

@@ -43,17 +43,17 @@ FocusScope {
     }
     // The files and the CSV import outlive their tab, so that a file still being read or an
     // import awaiting its save is not dropped when the user looks elsewhere.
-    FilesPanel {
+    FilesPanelViewModel {
         id: filesModel
         workspace: model
     }
-    CsvImportPanel {
+    CsvImportViewModel {
         id: csvImporter
         workspace: model
         services: screen.services
     }
-    readonly property FilesPanel filesPanel: filesModel
-    readonly property CsvImportPanel csvImport: csvImporter
+    readonly property FilesPanelViewModel filesPanel: filesModel
+    readonly property CsvImportViewModel csvImport: csvImporter
 
     Rectangle {
         anchors.fill: parent

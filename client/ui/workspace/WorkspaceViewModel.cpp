@@ -26,9 +26,9 @@ const QString kBackupNotWritten =
 } // namespace
 
 WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
-    : QObject(parent), m_entries(new EntryListModel(this)), m_editor(new EntryEditor(this)),
-      m_generator(new GeneratorViewModel(this)), m_dialog(new MessageDialog(this)),
-      m_saveStatus(new SaveStatus(this)),
+    : QObject(parent), m_entries(new EntryListModel(this)),
+      m_editor(new EntryEditorViewModel(this)), m_generator(new GeneratorViewModel(this)),
+      m_dialog(new MessageDialogViewModel(this)), m_saveStatus(new SaveStatus(this)),
       m_editing(new EntryEditorSession(
           m_editor,
           [this](engine::ListChange change, std::function<void(bool)> done) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "BackupTransfer.h"
-#include "EntryEditor.h"
+#include "EntryEditorViewModel.h"
 #include "EntryListModel.h"
 #include "GeneratorViewModel.h"
-#include "MessageDialog.h"
+#include "MessageDialogViewModel.h"
 #include "SaveStatus.h"
 #include "Scheduler.h"
 #include "text/Json.h"
@@ -34,9 +34,9 @@ class WorkspaceViewModel : public QObject {
         clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
     Q_PROPERTY(Tab tab READ tab WRITE selectTab NOTIFY tabChanged)
     Q_PROPERTY(clavora::ui::EntryListModel* entries READ entries CONSTANT)
-    Q_PROPERTY(clavora::ui::EntryEditor* editor READ editor CONSTANT)
+    Q_PROPERTY(clavora::ui::EntryEditorViewModel* editor READ editor CONSTANT)
     Q_PROPERTY(clavora::ui::GeneratorViewModel* generator READ generator CONSTANT)
-    Q_PROPERTY(clavora::ui::MessageDialog* dialog READ dialog CONSTANT)
+    Q_PROPERTY(clavora::ui::MessageDialogViewModel* dialog READ dialog CONSTANT)
     Q_PROPERTY(clavora::ui::SaveStatus* saveStatus READ saveStatus CONSTANT)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
     Q_PROPERTY(bool newEntry READ isNewEntry NOTIFY editorChanged)
@@ -70,9 +70,9 @@ public:
     void selectTab(Tab tab);
 
     EntryListModel* entries() const { return m_entries; }
-    EntryEditor* editor() const { return m_editor; }
+    EntryEditorViewModel* editor() const { return m_editor; }
     GeneratorViewModel* generator() const { return m_generator; }
-    MessageDialog* dialog() const { return m_dialog; }
+    MessageDialogViewModel* dialog() const { return m_dialog; }
     SaveStatus* saveStatus() const { return m_saveStatus; }
 
     bool editorOpen() const;
@@ -138,9 +138,9 @@ private:
     QPointer<engine::VaultController> m_vault;
     Scheduler* m_scheduler = Scheduler::system();
     EntryListModel* m_entries;
-    EntryEditor* m_editor;
+    EntryEditorViewModel* m_editor;
     GeneratorViewModel* m_generator;
-    MessageDialog* m_dialog;
+    MessageDialogViewModel* m_dialog;
     SaveStatus* m_saveStatus;
     EntryEditorSession* m_editing;
     BackupTransfer* m_backup;

@@ -28,11 +28,11 @@ set(CLAVORA_WORKSPACE_LOGIC_SOURCES
     ui/workspace/Scheduler.cpp ui/workspace/Scheduler.h
 )
 set(CLAVORA_WORKSPACE_SOURCES
-    ui/workspace/EntryEditor.cpp ui/workspace/EntryEditor.h
+    ui/workspace/EntryEditorViewModel.cpp ui/workspace/EntryEditorViewModel.h
     ui/workspace/EntryEditorSession.cpp ui/workspace/EntryEditorSession.h
     ui/workspace/EntryListModel.cpp ui/workspace/EntryListModel.h
     ui/workspace/GeneratorViewModel.cpp ui/workspace/GeneratorViewModel.h
-    ui/workspace/MessageDialog.cpp ui/workspace/MessageDialog.h
+    ui/workspace/MessageDialogViewModel.cpp ui/workspace/MessageDialogViewModel.h
     ui/workspace/SaveStatus.cpp ui/workspace/SaveStatus.h
     ui/workspace/SecretClipboard.cpp ui/workspace/SecretClipboard.h
     ui/workspace/VeilPicture.cpp ui/workspace/VeilPicture.h

@@ -6,9 +6,9 @@
 // milliseconds before each picture (slow renderers).
 #include "AppServices.h"
 #include "CommandBridge.h"
-#include "CsvImportPanel.h"
-#include "FilesPanel.h"
-#include "SecurityPanel.h"
+#include "CsvImportViewModel.h"
+#include "FilesPanelViewModel.h"
+#include "SecurityPanelViewModel.h"
 #include "TemporaryHome.h"
 #include "UnlockedVault.h"
 #include "WorkspaceViewModel.h"
@@ -62,8 +62,8 @@ int main(int argc, char* argv[])
 
     QQmlEngine engine;
     const auto [window, workspace, vm] = createWorkspaceWindow(engine, services);
-    auto* filesPanel = workspace->property("filesPanel").value<ui::FilesPanel*>();
-    auto* csvImport = workspace->property("csvImport").value<ui::CsvImportPanel*>();
+    auto* filesPanel = workspace->property("filesPanel").value<ui::FilesPanelViewModel*>();
+    auto* csvImport = workspace->property("csvImport").value<ui::CsvImportViewModel*>();
     requireSetUp(filesPanel && csvImport, "no view models");
 
     auto resize = [&](int width, int height) {
@@ -81,9 +81,9 @@ int main(int argc, char* argv[])
     auto securityPanel = [&]() {
         auto* view = window->findChild<QQuickItem*>(QStringLiteral("securityPanel"));
         requireSetUp(view, "no security panel");
-        return view->property("panel").value<ui::SecurityPanel*>();
+        return view->property("panel").value<ui::SecurityPanelViewModel*>();
     };
-    auto awaitMessage = [&](ui::SecurityPanel* panel) {
+    auto awaitMessage = [&](ui::SecurityPanelViewModel* panel) {
         requireSetUp(
             QTest::qWaitFor([&] { return !panel->busy() && !panel->message().isEmpty(); }, 60000),
             "no answer from the engine");
@@ -123,7 +123,7 @@ int main(int argc, char* argv[])
     resize(1100, 820);
     vm->selectTab(ui::WorkspaceViewModel::Tab::Security);
     shoot(QStringLiteral("07-security-empty-1100x820"));
-    ui::SecurityPanel* panel = securityPanel();
+    ui::SecurityPanelViewModel* panel = securityPanel();
     panel->setCode(QStringLiteral("0847"));
     panel->viewMasterPassword();
     awaitMessage(panel);

@@ -141,7 +141,7 @@ Item {
             for (let attempt = 0; attempt < 2; ++attempt) {
                 add(big);
                 tryCompare(vm.dialog, "open", true, 30000);
-                compare(vm.dialog.mode, MessageDialog.Alert);
+                compare(vm.dialog.mode, MessageDialogViewModel.Alert);
                 compare(vm.dialog.message,
                         "Fichier refusé : la taille maximale est de 1 méga par fichier.");
                 closeDialog(true);
@@ -209,7 +209,7 @@ Item {
             TestSupport.answerNextSaveDialog(target);
             mouseClick(findChild(rowItems()[0], "downloadButton"));
             tryCompare(vm.dialog, "open", true, 30000);
-            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.mode, MessageDialogViewModel.Alert);
             compare(vm.dialog.message, "Le fichier n'a pas pu être enregistré à cet emplacement.");
             compare(TestSupport.readBytes(target), null);
             compare(TestServices.vault.files.length, 1);
@@ -237,7 +237,7 @@ Item {
             ]);
             mouseClick(findChild(rowItems()[1], "deleteFileButton"));
             tryCompare(vm.dialog, "open", true);
-            compare(vm.dialog.mode, MessageDialog.Confirm);
+            compare(vm.dialog.mode, MessageDialogViewModel.Confirm);
             compare(vm.dialog.message, "Supprimer ce fichier du coffre ?");
             closeDialog(false);
             wait(100);

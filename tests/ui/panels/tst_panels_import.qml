@@ -103,11 +103,11 @@ Item {
                       + "Sans mot de passe,https://x.fr,carla,   ,\r\n"
                       + ",,dora,pw4\r\n";
             chooseCsv("export.csv", csv);
-            compare(vm.dialog.mode, MessageDialog.Confirm);
+            compare(vm.dialog.mode, MessageDialogViewModel.Confirm);
             compare(vm.dialog.message, "Voulez-vous importer 3 mots de passe depuis Google ?");
             closeDialog(true);
             tryCompare(vm.dialog, "open", true, 30000);
-            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.mode, MessageDialogViewModel.Alert);
             compare(vm.dialog.message,
                     "3 mots de passe Google ont été importés et enregistrés avec succès.");
             compare(vm.saveStatus.text, "Enregistré");
@@ -142,7 +142,7 @@ Item {
         // The alert, and nothing else: entries as they were, the guide still open.
         function test_noUsableRow(data) {
             chooseCsv("vide.csv", data.csv);
-            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.mode, MessageDialogViewModel.Alert);
             compare(vm.dialog.message,
                     "Aucun mot de passe valide trouvé dans ce fichier CSV Google. Vérifiez que le "
                     + "fichier contient au moins les colonnes url/nom, username/email et password.");

@@ -1,5 +1,5 @@
-#include "CsvImportPanel.h"
-#include "MessageDialog.h"
+#include "CsvImportViewModel.h"
+#include "MessageDialogViewModel.h"
 #include "TestMain.h"
 #include "TextFileReader.h"
 #include "VaultInTemporaryHome.h"
@@ -55,7 +55,7 @@ private slots:
     {
         ui::WorkspaceViewModel workspace;
         workspace.setVault(m_vault.get());
-        ui::CsvImportPanel panel;
+        ui::CsvImportViewModel panel;
         panel.setWorkspace(&workspace);
         panel.importFile(
             sparseFile(QStringLiteral("grand.csv"), ui::TextFileReader::sizeLimit + 1));

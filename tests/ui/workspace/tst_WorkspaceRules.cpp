@@ -1,6 +1,6 @@
 #include "EntryRecord.h"
 #include "ManualScheduler.h"
-#include "MessageDialog.h"
+#include "MessageDialogViewModel.h"
 #include "SaveStatus.h"
 #include "Scheduler.h"
 #include "TestMain.h"
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using clavora::engine::Json;
-using clavora::ui::MessageDialog;
+using clavora::ui::MessageDialogViewModel;
 using clavora::ui::SaveStatus;
 
 namespace {
@@ -169,12 +169,12 @@ private slots:
 
     void dialogModes()
     {
-        MessageDialog dialog;
+        MessageDialogViewModel dialog;
         QCOMPARE(dialog.title(), "MESSAGE IMPORTANT");
         bool alerted = false;
         dialog.alert("Ligne 1\nLigne 2", [&](bool answer) { alerted = answer; });
         QVERIFY(dialog.isOpen());
-        QCOMPARE(dialog.mode(), MessageDialog::Mode::Alert);
+        QCOMPARE(dialog.mode(), MessageDialogViewModel::Mode::Alert);
         QCOMPARE(dialog.message(), "Ligne 1\nLigne 2");
         dialog.close(true);
         QVERIFY(alerted);
@@ -182,7 +182,7 @@ private slots:
 
         std::optional<bool> answer;
         dialog.confirm("Sûr ?", [&](bool given) { answer = given; });
-        QCOMPARE(dialog.mode(), MessageDialog::Mode::Confirm);
+        QCOMPARE(dialog.mode(), MessageDialogViewModel::Mode::Confirm);
         dialog.close(false);
         QCOMPARE(answer, std::optional<bool>(false));
         dialog.close(true); // nothing open: nothing answered
@@ -194,7 +194,7 @@ private slots:
     // the next dialog itself.
     void dialogReplacement()
     {
-        MessageDialog dialog;
+        MessageDialogViewModel dialog;
         int firstAnswers = 0;
         QList<bool> secondAnswers;
         bool openWhileAnswered = true;

@@ -58,7 +58,7 @@ Item {
                 TestSupport.answerNextOpenDialog(file);
                 mouseClick(find("importButton"));
                 tryCompare(vm.dialog, "open", true, 30000);
-                compare(vm.dialog.mode, MessageDialog.Alert);
+                compare(vm.dialog.mode, MessageDialogViewModel.Alert);
                 compare(vm.dialog.message, "Fichier de sauvegarde JSON invalide ou corrompu.");
                 mouseClick(screen.dialogView.okButton);
                 tryCompare(vm.dialog, "open", false);
@@ -112,7 +112,7 @@ Item {
             TestSupport.answerNextSaveDialog(target);
             mouseClick(find("exportButton"));
             tryCompare(vm.dialog, "open", true, 30000);
-            compare(vm.dialog.mode, MessageDialog.Alert);
+            compare(vm.dialog.mode, MessageDialogViewModel.Alert);
             compare(vm.dialog.message, "La sauvegarde n'a pas pu être enregistrée à cet emplacement.");
             compare(TestSupport.readBytes(target), null);
             tryVerify(() => screen.dialogView.okButton.activeFocus, 2000, "OK has the keyboard");

@@ -133,20 +133,20 @@ Item {
             mouseClick(find("newEntryButton"));
             mouseClick(find("saveButton"));
             // The notice points at the site first.
-            compare(vm.editor.missingField, EntryEditor.Site);
+            compare(vm.editor.missingField, EntryEditorViewModel.Site);
             verify(find("siteField").prompting);
             verify(find("siteField").activeFocus);
             TestSupport.type(find("siteField"), "Delta");
-            compare(vm.editor.missingField, EntryEditor.None);
+            compare(vm.editor.missingField, EntryEditorViewModel.None);
             mouseClick(find("saveButton"));
-            compare(vm.editor.missingField, EntryEditor.Password);
+            compare(vm.editor.missingField, EntryEditorViewModel.Password);
             verify(find("passwordField").activeFocus);
 
             // White space only: nothing happens, no notice, no save.
             TestSupport.type(find("passwordField"), "   ");
             operations.clear();
             mouseClick(find("saveButton"));
-            compare(vm.editor.missingField, EntryEditor.None);
+            compare(vm.editor.missingField, EntryEditorViewModel.None);
             verify(vm.editorOpen);
             wait(50);
             compare(operations.count, 0);

@@ -11,7 +11,7 @@ Rectangle {
     required property int index
     required property string name
     required property string details
-    property FilesPanel panel
+    property FilesPanelViewModel panel
 
     implicitHeight: layout.implicitHeight + 24
     radius: Theme.radiusBox

@@ -8,7 +8,7 @@ import Clavora
 Item {
     id: view
 
-    required property FilesPanel panel
+    required property FilesPanelViewModel panel
     readonly property alias list: rows
 
     ColumnLayout {

@@ -10,7 +10,7 @@ Item {
     id: guide
 
     required property WorkspaceViewModel vm
-    required property CsvImportPanel importer
+    required property CsvImportViewModel importer
 
     implicitHeight: box.implicitHeight
 

@@ -5,20 +5,20 @@ import Clavora
 
 // The security tab, scrolling: the heading, the last message, the code block with the shown
 // master password, then the two change cards (side by side in wide windows). It holds its own
-// SecurityPanel, so every value starts empty each time the tab is shown and is dropped, the
+// SecurityPanelViewModel, so every value starts empty each time the tab is shown and is dropped, the
 // shown master password included, when the tab is left or the vault locks.
 Item {
     id: view
 
     required property AppServices services
     property bool sideBySide: true
-    readonly property SecurityPanel panel: values
+    readonly property SecurityPanelViewModel panel: values
     readonly property string initialCode: services.initialSecurityCode
     // Cards side by side in a narrow centre panel: their fields take a slightly smaller text, so
     // that the placeholders fit.
     readonly property bool tightCards: sideBySide && width < 480
 
-    SecurityPanel {
+    SecurityPanelViewModel {
         id: values
         vault: view.services.vault
         // A success hides the passwords again, so that the next one typed is not shown.

@@ -8,10 +8,10 @@ set(CLAVORA_PANELS_LOGIC_SOURCES
 )
 # The panels' C++ files in the clavora_ui library, relative to client/.
 set(CLAVORA_PANELS_SOURCES
-    ui/workspace/panels/CsvImportPanel.cpp ui/workspace/panels/CsvImportPanel.h
-    ui/workspace/panels/FilesPanel.cpp ui/workspace/panels/FilesPanel.h
+    ui/workspace/panels/CsvImportViewModel.cpp ui/workspace/panels/CsvImportViewModel.h
+    ui/workspace/panels/FilesPanelViewModel.cpp ui/workspace/panels/FilesPanelViewModel.h
     ui/workspace/panels/PrivateFileListModel.cpp ui/workspace/panels/PrivateFileListModel.h
-    ui/workspace/panels/SecurityPanel.cpp ui/workspace/panels/SecurityPanel.h
+    ui/workspace/panels/SecurityPanelViewModel.cpp ui/workspace/panels/SecurityPanelViewModel.h
 )
 # The panels' views in the Clavora QML module, relative to client/.
 set(CLAVORA_PANELS_QML_FILES

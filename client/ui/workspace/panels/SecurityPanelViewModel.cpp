@@ -1,4 +1,4 @@
-#include "SecurityPanel.h"
+#include "SecurityPanelViewModel.h"
 
 #include "vault/SecretText.h"
 #include "vault/VaultController.h"
@@ -17,14 +17,14 @@ QString filterSecurityCode(QStringView text)
     return digits;
 }
 
-SecurityPanel::SecurityPanel(QObject* parent) : QObject(parent) {}
+SecurityPanelViewModel::SecurityPanelViewModel(QObject* parent) : QObject(parent) {}
 
-SecurityPanel::~SecurityPanel()
+SecurityPanelViewModel::~SecurityPanelViewModel()
 {
     wipeSecrets();
 }
 
-void SecurityPanel::wipeSecrets()
+void SecurityPanelViewModel::wipeSecrets()
 {
     // The panel and its fields drop these texts together: wiped where they share them.
     for (QString* secret : {&m_code, &m_newCode, &m_oldPassword, &m_newPassword, &m_answer1,
@@ -32,7 +32,7 @@ void SecurityPanel::wipeSecrets()
         engine::wipeShared(*secret);
 }
 
-void SecurityPanel::setVault(engine::VaultController* vault)
+void SecurityPanelViewModel::setVault(engine::VaultController* vault)
 {
     if (m_vault == vault)
         return;
@@ -42,13 +42,13 @@ void SecurityPanel::setVault(engine::VaultController* vault)
     m_recoveryQuestions.clear();
     if (vault) {
         connect(vault, &engine::VaultController::recoveryQuestionsChanged, this,
-                &SecurityPanel::readRecoveryQuestions);
+                &SecurityPanelViewModel::readRecoveryQuestions);
     }
     emit vaultChanged();
     readRecoveryQuestions();
 }
 
-void SecurityPanel::readRecoveryQuestions()
+void SecurityPanelViewModel::readRecoveryQuestions()
 {
     // Asked of the stores each time rather than taken from start-up, whose read may have
     // failed: the answer fields show exactly when the engine would use them. Only the latest
@@ -63,7 +63,7 @@ void SecurityPanel::readRecoveryQuestions()
     });
 }
 
-void SecurityPanel::setRecoveryQuestions(const QStringList& questions)
+void SecurityPanelViewModel::setRecoveryQuestions(const QStringList& questions)
 {
     if (m_recoveryQuestions == questions)
         return;
@@ -71,20 +71,20 @@ void SecurityPanel::setRecoveryQuestions(const QStringList& questions)
     emit vaultChanged();
 }
 
-void SecurityPanel::setAnswer1(const QString& text)
+void SecurityPanelViewModel::setAnswer1(const QString& text)
 {
     m_answer1 = text;
     emit changed();
 }
 
-void SecurityPanel::setAnswer2(const QString& text)
+void SecurityPanelViewModel::setAnswer2(const QString& text)
 {
     m_answer2 = text;
     emit changed();
 }
 
 engine::VaultController::Then<QVariant>
-SecurityPanel::applying(std::function<void(const QVariant&)> apply)
+SecurityPanelViewModel::applying(std::function<void(const QVariant&)> apply)
 {
     return [this, vault = m_vault.data(), apply = std::move(apply)](const QVariant& result) {
         // The answer of a controller this panel has since left is dropped.
@@ -98,7 +98,7 @@ SecurityPanel::applying(std::function<void(const QVariant&)> apply)
     };
 }
 
-void SecurityPanel::viewMasterPassword()
+void SecurityPanelViewModel::viewMasterPassword()
 {
     if (!m_vault || !begin())
         return;
@@ -106,7 +106,7 @@ void SecurityPanel::viewMasterPassword()
         m_code, this, applying([this](const QVariant& password) { applyUnlock(password); }));
 }
 
-void SecurityPanel::changeMasterPassword()
+void SecurityPanelViewModel::changeMasterPassword()
 {
     if (!m_vault || !begin())
         return;
@@ -117,7 +117,7 @@ void SecurityPanel::changeMasterPassword()
         applying([this](const QVariant& result) { applyMasterPasswordChange(result.toMap()); }));
 }
 
-void SecurityPanel::changeCode()
+void SecurityPanelViewModel::changeCode()
 {
     if (!m_vault || !begin())
         return;
@@ -126,36 +126,36 @@ void SecurityPanel::changeCode()
                          }));
 }
 
-void SecurityPanel::setCode(const QString& text)
+void SecurityPanelViewModel::setCode(const QString& text)
 {
     m_code = filterSecurityCode(text);
     emit changed();
 }
 
-void SecurityPanel::setNewCode(const QString& text)
+void SecurityPanelViewModel::setNewCode(const QString& text)
 {
     m_newCode = filterSecurityCode(text);
     emit changed();
 }
 
-void SecurityPanel::setOldPassword(const QString& text)
+void SecurityPanelViewModel::setOldPassword(const QString& text)
 {
     m_oldPassword = text;
     emit changed();
 }
 
-void SecurityPanel::setNewPassword(const QString& text)
+void SecurityPanelViewModel::setNewPassword(const QString& text)
 {
     m_newPassword = text;
     emit changed();
 }
 
-QString SecurityPanel::filter(const QString& text)
+QString SecurityPanelViewModel::filter(const QString& text)
 {
     return filterSecurityCode(text);
 }
 
-bool SecurityPanel::begin()
+bool SecurityPanelViewModel::begin()
 {
     if (m_busy)
         return false;
@@ -164,13 +164,13 @@ bool SecurityPanel::begin()
     return true;
 }
 
-void SecurityPanel::abandon()
+void SecurityPanelViewModel::abandon()
 {
     m_busy = false;
     emit changed();
 }
 
-void SecurityPanel::applyUnlock(const QVariant& masterPassword)
+void SecurityPanelViewModel::applyUnlock(const QVariant& masterPassword)
 {
     m_busy = false;
     const QString password = masterPassword.isNull() ? QString() : masterPassword.toString();
@@ -184,7 +184,7 @@ void SecurityPanel::applyUnlock(const QVariant& masterPassword)
     emit changed();
 }
 
-void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
+void SecurityPanelViewModel::applyMasterPasswordChange(const QVariantMap& result)
 {
     m_busy = false;
     m_message = result.value(QStringLiteral("message")).toString();
@@ -202,7 +202,7 @@ void SecurityPanel::applyMasterPasswordChange(const QVariantMap& result)
     emit changed();
 }
 
-void SecurityPanel::applyCodeChange(const QVariantMap& result)
+void SecurityPanelViewModel::applyCodeChange(const QVariantMap& result)
 {
     m_busy = false;
     m_message = result.value(QStringLiteral("message")).toString();
@@ -214,7 +214,7 @@ void SecurityPanel::applyCodeChange(const QVariantMap& result)
     emit changed();
 }
 
-void SecurityPanel::reset()
+void SecurityPanelViewModel::reset()
 {
     wipeSecrets();
     m_message.clear();
@@ -223,4 +223,4 @@ void SecurityPanel::reset()
 
 } // namespace clavora::ui
 
-#include "moc_SecurityPanel.cpp"
+#include "moc_SecurityPanelViewModel.cpp"

@@ -20,7 +20,7 @@ class WorkspaceViewModel;
 // to the engine as the complete new list of files and reported in the save status. It lives as
 // long as the workspace, not the tab, so that a file still being read when the user moves to
 // another tab is stored all the same.
-class FilesPanel : public QObject {
+class FilesPanelViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(clavora::ui::WorkspaceViewModel* workspace READ workspace WRITE setWorkspace NOTIFY
@@ -29,7 +29,7 @@ class FilesPanel : public QObject {
     Q_PROPERTY(clavora::ui::PrivateFileListModel* rows READ rows CONSTANT)
 
 public:
-    explicit FilesPanel(QObject* parent = nullptr);
+    explicit FilesPanelViewModel(QObject* parent = nullptr);
 
     WorkspaceViewModel* workspace() const { return m_workspace; }
     void setWorkspace(WorkspaceViewModel* workspace);

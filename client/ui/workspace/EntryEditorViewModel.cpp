@@ -1,4 +1,4 @@
-#include "EntryEditor.h"
+#include "EntryEditorViewModel.h"
 
 #include "EntryListModel.h"
 #include "text/TextServices.h"
@@ -6,21 +6,21 @@
 
 namespace clavora::ui {
 
-EntryEditor::EntryEditor(QObject* parent) : QObject(parent) {}
+EntryEditorViewModel::EntryEditorViewModel(QObject* parent) : QObject(parent) {}
 
-EntryEditor::~EntryEditor()
+EntryEditorViewModel::~EntryEditorViewModel()
 {
     engine::wipe(m_form.password);
 }
 
-QString EntryEditor::title() const
+QString EntryEditorViewModel::title() const
 {
     return m_editingExisting ? QStringLiteral("Modifier l’entrée")
                              : QStringLiteral("Nouveau compte");
 }
 
-void EntryEditor::setField(QString EntryForm::*field, const QString& value,
-                           void (EntryEditor::*changed)())
+void EntryEditorViewModel::setField(QString EntryForm::*field, const QString& value,
+                                    void (EntryEditorViewModel::*changed)())
 {
     // Typing dismisses the required-field prompt, as the platform's own does.
     setMissingField(Field::None);
@@ -30,33 +30,33 @@ void EntryEditor::setField(QString EntryForm::*field, const QString& value,
     emit(this->*changed)();
 }
 
-void EntryEditor::setSite(const QString& site)
+void EntryEditorViewModel::setSite(const QString& site)
 {
-    setField(&EntryForm::site, site, &EntryEditor::siteChanged);
+    setField(&EntryForm::site, site, &EntryEditorViewModel::siteChanged);
 }
 
-void EntryEditor::setUsername(const QString& username)
+void EntryEditorViewModel::setUsername(const QString& username)
 {
-    setField(&EntryForm::username, username, &EntryEditor::usernameChanged);
+    setField(&EntryForm::username, username, &EntryEditorViewModel::usernameChanged);
 }
 
-void EntryEditor::setPassword(const QString& password)
+void EntryEditorViewModel::setPassword(const QString& password)
 {
-    setField(&EntryForm::password, password, &EntryEditor::passwordChanged);
+    setField(&EntryForm::password, password, &EntryEditorViewModel::passwordChanged);
 }
 
-void EntryEditor::setNotes(const QString& notes)
+void EntryEditorViewModel::setNotes(const QString& notes)
 {
-    setField(&EntryForm::notes, notes, &EntryEditor::notesChanged);
+    setField(&EntryForm::notes, notes, &EntryEditorViewModel::notesChanged);
 }
 
-void EntryEditor::togglePasswordShown()
+void EntryEditorViewModel::togglePasswordShown()
 {
     m_passwordShown = !m_passwordShown;
     emit passwordShownChanged();
 }
 
-void EntryEditor::setMissingField(Field field)
+void EntryEditorViewModel::setMissingField(Field field)
 {
     if (m_missingField == field)
         return;
@@ -64,7 +64,7 @@ void EntryEditor::setMissingField(Field field)
     emit missingFieldChanged();
 }
 
-void EntryEditor::fill(const engine::Json* entry)
+void EntryEditorViewModel::fill(const engine::Json* entry)
 {
     m_editingExisting = entry != nullptr;
     const auto text = [entry](const char* member) {
@@ -85,7 +85,7 @@ void EntryEditor::fill(const engine::Json* entry)
     emit filled();
 }
 
-void EntryEditor::clear()
+void EntryEditorViewModel::clear()
 {
     engine::wipe(m_form.password);
     m_form = EntryForm{};
@@ -100,7 +100,7 @@ void EntryEditor::clear()
     emit modeChanged();
 }
 
-EntryEditor::Submission EntryEditor::check()
+EntryEditorViewModel::Submission EntryEditorViewModel::check()
 {
     if (m_form.site.isEmpty()) {
         setMissingField(Field::Site);
@@ -119,4 +119,4 @@ EntryEditor::Submission EntryEditor::check()
 
 } // namespace clavora::ui
 
-#include "moc_EntryEditor.cpp"
+#include "moc_EntryEditorViewModel.cpp"

@@ -12,7 +12,7 @@ namespace clavora::ui {
 // The entry editor's form: the four fields, the show/hide flag and the required-field prompt.
 // The workspace decides when it is filled (each time the editor view is shown) and what a save
 // does with the record.
-class EntryEditor : public QObject {
+class EntryEditorViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The workspace owns its entry editor.")
@@ -32,8 +32,8 @@ public:
     // What a submission led to.
     enum class Submission { Ready, MissingField, Blank };
 
-    explicit EntryEditor(QObject* parent = nullptr);
-    ~EntryEditor() override;
+    explicit EntryEditorViewModel(QObject* parent = nullptr);
+    ~EntryEditorViewModel() override;
 
     QString site() const { return m_form.site; }
     QString username() const { return m_form.username; }
@@ -77,7 +77,8 @@ signals:
 
 private:
     void setMissingField(Field field);
-    void setField(QString EntryForm::*field, const QString& value, void (EntryEditor::*changed)());
+    void setField(QString EntryForm::*field, const QString& value,
+                  void (EntryEditorViewModel::*changed)());
 
     EntryForm m_form;
     bool m_passwordShown = false;

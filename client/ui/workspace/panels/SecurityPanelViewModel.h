@@ -20,7 +20,7 @@ QString filterSecurityCode(QStringView text);
 // actions call the engine and await their own answer; begin() refuses a second action while one
 // runs, so a second press starts nothing. The panel view makes one instance each time the tab is
 // shown, so every value starts empty then and is dropped when the tab is left.
-class SecurityPanel : public QObject {
+class SecurityPanelViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(
@@ -40,8 +40,8 @@ class SecurityPanel : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
 public:
-    explicit SecurityPanel(QObject* parent = nullptr);
-    ~SecurityPanel() override;
+    explicit SecurityPanelViewModel(QObject* parent = nullptr);
+    ~SecurityPanelViewModel() override;
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);

@@ -1,4 +1,4 @@
-#include "CsvImportPanel.h"
+#include "CsvImportViewModel.h"
 
 #include "CsvImport.h"
 #include "ExternalLinks.h"
@@ -26,9 +26,9 @@ const QString kCsvChooserTitle = QStringLiteral("Sélectionner le CSV Google");
 const QString kCsvChooserFilter = QStringLiteral("Fichier CSV (*.csv)");
 } // namespace
 
-CsvImportPanel::CsvImportPanel(QObject* parent) : QObject(parent) {}
+CsvImportViewModel::CsvImportViewModel(QObject* parent) : QObject(parent) {}
 
-void CsvImportPanel::setWorkspace(WorkspaceViewModel* workspace)
+void CsvImportViewModel::setWorkspace(WorkspaceViewModel* workspace)
 {
     if (m_workspace == workspace)
         return;
@@ -36,7 +36,7 @@ void CsvImportPanel::setWorkspace(WorkspaceViewModel* workspace)
     emit workspaceChanged();
 }
 
-void CsvImportPanel::setServices(AppServices* services)
+void CsvImportViewModel::setServices(AppServices* services)
 {
     if (m_services == services)
         return;
@@ -44,12 +44,12 @@ void CsvImportPanel::setServices(AppServices* services)
     emit servicesChanged();
 }
 
-bool CsvImportPanel::openGuideLink() const
+bool CsvImportViewModel::openGuideLink() const
 {
     return m_services && m_services->openExternalLink(links::googlePasswordManager());
 }
 
-void CsvImportPanel::chooseFile()
+void CsvImportViewModel::chooseFile()
 {
     FileDialogs::instance()->openFile(kCsvChooserTitle, {kCsvChooserFilter}, this,
                                       [this](std::optional<QUrl> file) {
@@ -58,7 +58,7 @@ void CsvImportPanel::chooseFile()
                                       });
 }
 
-void CsvImportPanel::importFile(const QUrl& file)
+void CsvImportViewModel::importFile(const QUrl& file)
 {
     if (m_busy || !m_workspace || file.isEmpty())
         return;
@@ -105,7 +105,7 @@ void CsvImportPanel::importFile(const QUrl& file)
     }));
 }
 
-void CsvImportPanel::mapped(std::shared_ptr<CsvEntries> entries)
+void CsvImportViewModel::mapped(std::shared_ptr<CsvEntries> entries)
 {
     if (!m_workspace) {
         finish();
@@ -117,7 +117,7 @@ void CsvImportPanel::mapped(std::shared_ptr<CsvEntries> entries)
         finish();
         return;
     }
-    QPointer<CsvImportPanel> self(this);
+    QPointer<CsvImportViewModel> self(this);
     // A confirmation replaced by another dialog is never answered: the import then simply ends
     // with the next one the user starts.
     m_busy = false;
@@ -128,7 +128,7 @@ void CsvImportPanel::mapped(std::shared_ptr<CsvEntries> entries)
     });
 }
 
-void CsvImportPanel::confirmed(const std::shared_ptr<CsvEntries>& entries)
+void CsvImportViewModel::confirmed(const std::shared_ptr<CsvEntries>& entries)
 {
     if (!m_workspace || !m_workspace->vault())
         return;
@@ -144,7 +144,7 @@ void CsvImportPanel::confirmed(const std::shared_ptr<CsvEntries>& entries)
             all.push_back(std::move(entry));
         return engine::shareWiped(std::move(all));
     };
-    QPointer<CsvImportPanel> self(this);
+    QPointer<CsvImportViewModel> self(this);
     m_workspace->changeEntries(std::move(appended), [self, count](bool ok) {
         if (!self)
             return;
@@ -162,11 +162,11 @@ void CsvImportPanel::confirmed(const std::shared_ptr<CsvEntries>& entries)
     });
 }
 
-void CsvImportPanel::finish()
+void CsvImportViewModel::finish()
 {
     m_busy = false;
 }
 
 } // namespace clavora::ui
 
-#include "moc_CsvImportPanel.cpp"
+#include "moc_CsvImportViewModel.cpp"

@@ -18,7 +18,7 @@ class WorkspaceViewModel;
 // a chosen file: read and map it off the GUI thread, refuse a file without a usable row, ask the
 // confirmation, save the current entries followed by the new ones, report the outcome, and on
 // success hide the guide and say how many were imported. It lives as long as the workspace.
-class CsvImportPanel : public QObject {
+class CsvImportViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(clavora::ui::WorkspaceViewModel* workspace READ workspace WRITE setWorkspace NOTIFY
@@ -28,7 +28,7 @@ class CsvImportPanel : public QObject {
         clavora::ui::AppServices* services READ services WRITE setServices NOTIFY servicesChanged)
 
 public:
-    explicit CsvImportPanel(QObject* parent = nullptr);
+    explicit CsvImportViewModel(QObject* parent = nullptr);
 
     WorkspaceViewModel* workspace() const { return m_workspace; }
     void setWorkspace(WorkspaceViewModel* workspace);

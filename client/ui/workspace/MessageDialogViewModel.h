@@ -9,7 +9,7 @@ namespace clavora::ui {
 // The workspace's one dialog slot, titled "MESSAGE IMPORTANT": empty or holding exactly one
 // request, an alert (one "OK") or a confirmation ("Annuler", "OK"). A new request replaces the
 // one in the slot, which is then never answered, so the action that asked for it goes no further.
-class MessageDialog : public QObject {
+class MessageDialogViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The workspace owns its message dialog.")
@@ -24,7 +24,7 @@ public:
 
     using Answer = std::function<void(bool)>;
 
-    explicit MessageDialog(QObject* parent = nullptr);
+    explicit MessageDialogViewModel(QObject* parent = nullptr);
 
     bool isOpen() const { return m_open; }
     QString title() const { return QStringLiteral("MESSAGE IMPORTANT"); }

@@ -1,20 +1,20 @@
-#include "MessageDialog.h"
+#include "MessageDialogViewModel.h"
 
 namespace clavora::ui {
 
-MessageDialog::MessageDialog(QObject* parent) : QObject(parent) {}
+MessageDialogViewModel::MessageDialogViewModel(QObject* parent) : QObject(parent) {}
 
-void MessageDialog::alert(const QString& message, Answer answered)
+void MessageDialogViewModel::alert(const QString& message, Answer answered)
 {
     put(message, Mode::Alert, std::move(answered));
 }
 
-void MessageDialog::confirm(const QString& message, Answer answered)
+void MessageDialogViewModel::confirm(const QString& message, Answer answered)
 {
     put(message, Mode::Confirm, std::move(answered));
 }
 
-void MessageDialog::put(const QString& message, Mode mode, Answer answered)
+void MessageDialogViewModel::put(const QString& message, Mode mode, Answer answered)
 {
     m_open = true;
     m_message = message;
@@ -23,7 +23,7 @@ void MessageDialog::put(const QString& message, Mode mode, Answer answered)
     emit changed();
 }
 
-void MessageDialog::close(bool answer)
+void MessageDialogViewModel::close(bool answer)
 {
     if (!m_open)
         return;
@@ -33,7 +33,7 @@ void MessageDialog::close(bool answer)
         answered(answer);
 }
 
-void MessageDialog::discard()
+void MessageDialogViewModel::discard()
 {
     m_answered = nullptr;
     if (!m_open)
@@ -46,4 +46,4 @@ void MessageDialog::discard()
 
 } // namespace clavora::ui
 
-#include "moc_MessageDialog.cpp"
+#include "moc_MessageDialogViewModel.cpp"

@@ -1,11 +1,11 @@
-#include "SecurityPanel.h"
+#include "SecurityPanelViewModel.h"
 #include "TestMain.h"
 
 #include <QTest>
 
 using namespace clavora::ui;
 
-class TestSecurityPanel : public QObject {
+class TestSecurityPanelViewModel : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,7 +36,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(filterSecurityCode(text), expected);
-        SecurityPanel panel;
+        SecurityPanelViewModel panel;
         panel.setCode(text);
         panel.setNewCode(text);
         QCOMPARE(panel.code(), expected);
@@ -45,7 +45,7 @@ private slots:
 
     void viewing()
     {
-        SecurityPanel panel;
+        SecurityPanelViewModel panel;
         QVERIFY(panel.begin());
         QVERIFY(!panel.begin()); // a second press while the first runs starts nothing
         panel.applyUnlock(QVariant());
@@ -65,7 +65,7 @@ private slots:
 
     void changes()
     {
-        SecurityPanel panel;
+        SecurityPanelViewModel panel;
         panel.setCode("0847");
         panel.setNewCode("1234");
         panel.setOldPassword("ancien");
@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-CLAVORA_TEST_MAIN(TestSecurityPanel)
-#include "tst_SecurityPanel.moc"
+CLAVORA_TEST_MAIN(TestSecurityPanelViewModel)
+#include "tst_SecurityPanelViewModel.moc"

@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
-#include "FilesPanel.h"
-#include "MessageDialog.h"
+#include "FilesPanelViewModel.h"
+#include "MessageDialogViewModel.h"
 #include "TestMain.h"
 #include "VaultInTemporaryHome.h"
 #include "WorkspaceViewModel.h"
@@ -34,7 +34,7 @@ Json file(Json id, const char* name, const char* content)
 // The files panel over the real engine in a temporary home, with records such as a backup made
 // elsewhere may bring: ids that repeat, and ids that differ only in type (5 and "5"). Each row
 // downloads and deletes its own record.
-class TestFilesPanel : public QObject {
+class TestFilesPanelViewModel : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_downloads;
@@ -49,7 +49,7 @@ class TestFilesPanel : public QObject {
     }
 
     // Downloads the row and gives the name it was offered under and the bytes written.
-    QPair<QString, QByteArray> download(ui::FilesPanel& panel, int row)
+    QPair<QString, QByteArray> download(ui::FilesPanelViewModel& panel, int row)
     {
         QString offered;
         ui::FileDialogs::instance()->setChooser([&](const ui::FileDialogs::Request& request) {
@@ -85,7 +85,7 @@ private slots:
 
         ui::WorkspaceViewModel workspace;
         workspace.setVault(m_vault.get());
-        ui::FilesPanel panel;
+        ui::FilesPanelViewModel panel;
         panel.setWorkspace(&workspace);
         QCOMPARE(panel.rows()->rowCount(), 5);
 
@@ -123,5 +123,5 @@ private slots:
     }
 };
 
-CLAVORA_GUI_TEST_MAIN(TestFilesPanel)
-#include "tst_FilesPanel.moc"
+CLAVORA_GUI_TEST_MAIN(TestFilesPanelViewModel)
+#include "tst_FilesPanelViewModel.moc"

@@ -1,4 +1,4 @@
-#include "FilesPanel.h"
+#include "FilesPanelViewModel.h"
 
 #include "FileDialogs.h"
 #include "PrivateFileRecord.h"
@@ -22,9 +22,11 @@ const QString kDownloadNotWritten =
 
 } // namespace
 
-FilesPanel::FilesPanel(QObject* parent) : QObject(parent), m_rows(new PrivateFileListModel(this)) {}
+FilesPanelViewModel::FilesPanelViewModel(QObject* parent)
+    : QObject(parent), m_rows(new PrivateFileListModel(this))
+{}
 
-void FilesPanel::setWorkspace(WorkspaceViewModel* workspace)
+void FilesPanelViewModel::setWorkspace(WorkspaceViewModel* workspace)
 {
     if (m_workspace == workspace)
         return;
@@ -32,28 +34,29 @@ void FilesPanel::setWorkspace(WorkspaceViewModel* workspace)
         disconnect(m_workspace, nullptr, this, nullptr);
     m_workspace = workspace;
     if (workspace)
-        connect(workspace, &WorkspaceViewModel::vaultChanged, this, &FilesPanel::watchVault);
+        connect(workspace, &WorkspaceViewModel::vaultChanged, this,
+                &FilesPanelViewModel::watchVault);
     watchVault();
     emit workspaceChanged();
 }
 
-void FilesPanel::watchVault()
+void FilesPanelViewModel::watchVault()
 {
     disconnect(m_filesConnection);
     if (m_workspace && m_workspace->vault())
         m_filesConnection = connect(m_workspace->vault(), &engine::VaultController::filesChanged,
-                                    this, &FilesPanel::loadRows);
+                                    this, &FilesPanelViewModel::loadRows);
     loadRows();
 }
 
-const Json* FilesPanel::currentFiles() const
+const Json* FilesPanelViewModel::currentFiles() const
 {
     if (!m_workspace || !m_workspace->vault())
         return nullptr;
     return m_workspace->vault()->document().files.get();
 }
 
-void FilesPanel::loadRows()
+void FilesPanelViewModel::loadRows()
 {
     QList<PrivateFileListModel::Row> rows;
     if (const Json* files = currentFiles()) {
@@ -64,7 +67,7 @@ void FilesPanel::loadRows()
     m_rows->setRows(std::move(rows));
 }
 
-void FilesPanel::chooseFile()
+void FilesPanelViewModel::chooseFile()
 {
     FileDialogs::instance()->openFile(kFileChooserTitle, {kFileChooserFilter}, this,
                                       [this](std::optional<QUrl> file) {
@@ -73,12 +76,12 @@ void FilesPanel::chooseFile()
                                       });
 }
 
-void FilesPanel::addFile(const QUrl& file)
+void FilesPanelViewModel::addFile(const QUrl& file)
 {
     if (!m_workspace || file.isEmpty())
         return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    QPointer<FilesPanel> self(this);
+    QPointer<FilesPanelViewModel> self(this);
     m_reader.read(path, [self](PrivateFileReadResult result) {
         if (!self || !self->m_workspace)
             return;
@@ -99,7 +102,7 @@ void FilesPanel::addFile(const QUrl& file)
     });
 }
 
-const Json* FilesPanel::fileAt(int row) const
+const Json* FilesPanelViewModel::fileAt(int row) const
 {
     const Json* files = currentFiles();
     if (!files || row < 0 || std::size_t(row) >= files->size())
@@ -107,7 +110,7 @@ const Json* FilesPanel::fileAt(int row) const
     return &(*files)[std::size_t(row)];
 }
 
-void FilesPanel::download(int row)
+void FilesPanelViewModel::download(int row)
 {
     const Json* file = fileAt(row);
     if (!file)
@@ -125,7 +128,7 @@ void FilesPanel::download(int row)
         });
 }
 
-void FilesPanel::remove(int row)
+void FilesPanelViewModel::remove(int row)
 {
     const Json* file = fileAt(row);
     if (!m_workspace || !file)
@@ -134,7 +137,7 @@ void FilesPanel::remove(int row)
     // only in type (5 and "5").
     auto chosen = engine::shareWiped(Json(*file));
     const std::size_t position = std::size_t(row);
-    QPointer<FilesPanel> self(this);
+    QPointer<FilesPanelViewModel> self(this);
     m_workspace->confirm(privateFileDeleteQuestion(), [self, chosen, position](bool confirmed) {
         if (!confirmed || !self)
             return;
@@ -161,13 +164,13 @@ Json withoutRecord(const Json& files, const Json& record, std::size_t position)
     return kept;
 }
 
-void FilesPanel::queueSave(Change change)
+void FilesPanelViewModel::queueSave(Change change)
 {
     m_saves.enqueue(std::move(change));
     saveNext();
 }
 
-void FilesPanel::saveNext()
+void FilesPanelViewModel::saveNext()
 {
     if (m_saving || m_saves.isEmpty() || !m_workspace || !m_workspace->vault())
         return;
@@ -178,7 +181,7 @@ void FilesPanel::saveNext()
     auto onWorker = [change = std::move(change)](const std::shared_ptr<const Json>& files) {
         return engine::shareWiped(change(*files));
     };
-    QPointer<FilesPanel> self(this);
+    QPointer<FilesPanelViewModel> self(this);
     m_workspace->changeFiles(std::move(onWorker), [self](bool ok) {
         if (!self)
             return;
@@ -191,4 +194,4 @@ void FilesPanel::saveNext()
 
 } // namespace clavora::ui
 
-#include "moc_FilesPanel.cpp"
+#include "moc_FilesPanelViewModel.cpp"

@@ -7,7 +7,7 @@
 #include "AwaitAnswer.h"
 #include "BenchMain.h"
 #include "CommandBridge.h"
-#include "FilesPanel.h"
+#include "FilesPanelViewModel.h"
 #include "PrivateFileRecord.h"
 #include "StallMeter.h"
 #include "TemporaryHome.h"
@@ -98,7 +98,7 @@ void BM_AddOneMebibyteFile(benchmark::State& state)
     }
     QQuickItem* workspace = workspaceIn(*window);
     auto* vm = workspace->property("viewModel").value<ui::WorkspaceViewModel*>();
-    auto* panel = workspace->property("filesPanel").value<ui::FilesPanel*>();
+    auto* panel = workspace->property("filesPanel").value<ui::FilesPanelViewModel*>();
     vm->selectTab(ui::WorkspaceViewModel::Tab::Files);
 
     if (!storeFiles(vault, before)) {
