@@ -45,6 +45,27 @@ QtObject {
     readonly property color card: "#ffffff"
     readonly property color shadow: "#0f172b"
 
+    // The workspace: the dark generator card (slate, with a green monospace password), the
+    // amber tip box, the audit's percentage (green above 80, amber otherwise), the pulsing dot
+    // beside the subtitle, and the veil under its dialogs.
+    readonly property color generatorCard: neutralDark
+    readonly property color generatorBox: neutralDarkest
+    readonly property color generatorBorder: neutralStrong
+    readonly property color generatorPassword: "#00d492"
+    readonly property color generatorLabel: borderStrong
+    readonly property color generatorTrack: neutralMedium
+    readonly property color tipBorder: "#fee685"
+    readonly property color tipHeading: "#973c00"
+    readonly property color tipText: "#bb4d00"
+    readonly property color tipIcon: "#e17100"
+    readonly property color auditGood: success
+    readonly property color auditCaution: tipIcon
+    readonly property color liveDot: "#00bc7d"
+    readonly property color rowHover: fieldBackground
+    readonly property color veil: neutralDark
+    readonly property real veilOpacity: 0.45
+    readonly property int veilBlur: 8
+
     // The four colours of the Google mark.
     readonly property color googleBlue: "#4285f4"
     readonly property color googleGreen: "#34a853"
@@ -64,6 +85,11 @@ QtObject {
     readonly property int spacingLarge: 24
     readonly property int controlHeight: 48
     readonly property int buttonHeight: 50
+    // The workspace's outer margin (narrow windows, then from 768 px), grid gap and panel padding.
+    readonly property int marginNarrow: 16
+    readonly property int marginWide: 24
+    readonly property int gridGap: 20
+    readonly property int panelPadding: 20
 
     readonly property string fontFamily: "Inter"
     // Fixed-pitch on every system (see MonospaceFont).

@@ -8,7 +8,7 @@ Panel {
     id: card
 
     required property WorkspaceViewModel vm
-    property int padding: WorkspaceStyle.panelPadding
+    property int padding: Theme.panelPadding
 
     implicitHeight: column.implicitHeight + 2 * padding
 
@@ -41,7 +41,7 @@ Panel {
             Text {
                 objectName: "uniqueValue"
                 text: card.vm.uniquePercentage + "%"
-                color: card.vm.uniquePercentage > 80 ? WorkspaceStyle.auditGood : WorkspaceStyle.auditCaution
+                color: card.vm.uniquePercentage > 80 ? Theme.auditGood : Theme.auditCaution
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Black

@@ -59,7 +59,7 @@ Item {
         Text {
             objectName: "editorTitle"
             anchors.left: parent.left
-            anchors.leftMargin: WorkspaceStyle.panelPadding + 4
+            anchors.leftMargin: Theme.panelPadding + 4
             anchors.right: closeButton.left
             anchors.verticalCenter: parent.verticalCenter
             text: view.editor.title
@@ -75,7 +75,7 @@ Item {
             id: closeButton
             objectName: "editorCloseButton"
             anchors.right: parent.right
-            anchors.rightMargin: WorkspaceStyle.panelPadding
+            anchors.rightMargin: Theme.panelPadding
             anchors.verticalCenter: parent.verticalCenter
             compact: true
             variant: "ghost"
@@ -106,7 +106,7 @@ Item {
 
         ColumnLayout {
             id: form
-            width: Math.min(flick.width - 2 * WorkspaceStyle.panelPadding - 8, 560)
+            width: Math.min(flick.width - 2 * Theme.panelPadding - 8, 560)
             x: (flick.width - width) / 2
             y: 28
             spacing: 0

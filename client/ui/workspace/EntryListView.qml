@@ -40,7 +40,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: WorkspaceStyle.panelPadding
+        anchors.margins: Theme.panelPadding
         spacing: 14
 
         // The title with the two buttons on its right; the buttons go under it when the panel

@@ -57,7 +57,7 @@ Item {
         anchors.fill: parent
         anchors.bottomMargin: 6
         radius: Theme.radiusBox
-        color: hover.hovered || row.selected ? WorkspaceStyle.rowHover : Theme.card
+        color: hover.hovered || row.selected ? Theme.rowHover : Theme.card
         border.color: row.selected ? Theme.primaryTint : (hover.hovered ? Theme.border : "transparent")
     }
     HoverHandler {

@@ -9,7 +9,7 @@ Item {
     id: card
 
     required property GeneratorViewModel generator
-    property int padding: WorkspaceStyle.panelPadding
+    property int padding: Theme.panelPadding
 
     implicitHeight: column.implicitHeight + 2 * padding
 
@@ -23,8 +23,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radiusCard
-        color: WorkspaceStyle.generatorCard
-        border.color: WorkspaceStyle.generatorBorder
+        color: Theme.generatorCard
+        border.color: Theme.generatorBorder
     }
 
     ColumnLayout {
@@ -63,13 +63,13 @@ Item {
                 onClicked: card.generator.regenerate()
                 background: Rectangle {
                     radius: 10
-                    color: regenerate.hovered ? WorkspaceStyle.generatorBorder : WorkspaceStyle.generatorBox
+                    color: regenerate.hovered ? Theme.generatorBorder : Theme.generatorBox
                     border.width: regenerate.visualFocus ? 2 : 1
-                    border.color: regenerate.visualFocus ? Theme.primaryBorder : WorkspaceStyle.generatorBorder
+                    border.color: regenerate.visualFocus ? Theme.primaryBorder : Theme.generatorBorder
                 }
                 contentItem: Text {
                     text: "↻"
-                    color: WorkspaceStyle.generatorLabel
+                    color: Theme.generatorLabel
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.Bold
@@ -84,8 +84,8 @@ Item {
             Layout.fillWidth: true
             implicitHeight: passwordText.implicitHeight + 28
             radius: Theme.radiusBox
-            color: WorkspaceStyle.generatorBox
-            border.color: WorkspaceStyle.generatorBorder
+            color: Theme.generatorBox
+            border.color: Theme.generatorBorder
             // A TextInput, not a TextEdit: it shares the generator's text instead of copying it into
             // a document, so the text is wiped with the generator's.
             TextInput {
@@ -101,7 +101,7 @@ Item {
                 wrapMode: TextInput.WrapAnywhere
                 horizontalAlignment: TextInput.AlignHCenter
                 verticalAlignment: TextInput.AlignVCenter
-                color: WorkspaceStyle.generatorPassword
+                color: Theme.generatorPassword
                 selectionColor: Theme.primary
                 selectedTextColor: "white"
                 font.family: Theme.monoFamily
@@ -124,7 +124,7 @@ Item {
         Text {
             objectName: "lengthLabel"
             text: "Longueur : " + card.generator.length
-            color: WorkspaceStyle.generatorLabel
+            color: Theme.generatorLabel
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Bold
@@ -150,7 +150,7 @@ Item {
                 width: slider.availableWidth
                 height: 6
                 radius: 3
-                color: WorkspaceStyle.generatorTrack
+                color: Theme.generatorTrack
                 Rectangle {
                     width: slider.visualPosition * parent.width
                     height: parent.height

@@ -55,8 +55,8 @@ Popup {
     readonly property bool shaders: canBlur
                                     && blurSource.GraphicsInfo.api !== GraphicsInfo.Software
     // Each pixel of the small picture averages a square of this side; enlarged smoothly, the
-    // result spreads about as far as the Gaussian of WorkspaceStyle.veilBlur.
-    readonly property real softBlurScale: 1.5 * WorkspaceStyle.veilBlur
+    // result spreads about as far as the Gaussian of Theme.veilBlur.
+    readonly property real softBlurScale: 1.5 * Theme.veilBlur
 
     function takeSnapshot() {
         if (!popup.dialog.open || !popup.canBlur)
@@ -123,14 +123,14 @@ Popup {
             anchors.fill: still
             visible: popup.shaders && still.ready
             source: stillTexture
-            radius: 2 * WorkspaceStyle.veilBlur
-            samples: 4 * WorkspaceStyle.veilBlur + 1
-            deviation: WorkspaceStyle.veilBlur
+            radius: 2 * Theme.veilBlur
+            samples: 4 * Theme.veilBlur + 1
+            deviation: Theme.veilBlur
         }
         Rectangle {
             anchors.fill: parent
-            color: WorkspaceStyle.veil
-            opacity: WorkspaceStyle.veilOpacity
+            color: Theme.veil
+            opacity: Theme.veilOpacity
         }
     }
 

@@ -10,7 +10,7 @@ Panel {
 
     required property WorkspaceViewModel vm
     required property string initialSecurityCode
-    property int padding: WorkspaceStyle.panelPadding - 6
+    property int padding: Theme.panelPadding - 6
 
     Flickable {
         id: flick
@@ -132,7 +132,7 @@ Panel {
                 implicitHeight: tipColumn.implicitHeight + 28
                 radius: Theme.radiusBox
                 color: Theme.cautionPale
-                border.color: WorkspaceStyle.tipBorder
+                border.color: Theme.tipBorder
                 Accessible.role: Accessible.Note
                 Accessible.name: tipTitle.text + ". " + tipText.text
 
@@ -147,12 +147,12 @@ Panel {
                             Layout.preferredWidth: 16
                             Layout.preferredHeight: 16
                             name: "shieldCheck"
-                            color: WorkspaceStyle.tipIcon
+                            color: Theme.tipIcon
                         }
                         Text {
                             id: tipTitle
                             text: "Conseil"
-                            color: WorkspaceStyle.tipHeading
+                            color: Theme.tipHeading
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSmall
                             font.weight: Font.Bold
@@ -164,7 +164,7 @@ Panel {
                         Layout.fillWidth: true
                         text: "Le code de sécurité protège l'écran du mot de passe maître. Le code par défaut est "
                               + nav.initialSecurityCode + " après création du coffre."
-                        color: WorkspaceStyle.tipText
+                        color: Theme.tipText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
                         lineHeight: 1.3

@@ -41,9 +41,9 @@ CheckBox {
         x: box.leftPadding
         y: (box.height - height) / 2
         radius: 6
-        color: box.checked ? Theme.primary : (box.onDark ? WorkspaceStyle.generatorBox : Theme.card)
+        color: box.checked ? Theme.primary : (box.onDark ? Theme.generatorBox : Theme.card)
         border.width: box.checked ? 0 : 1.5
-        border.color: box.onDark ? WorkspaceStyle.generatorTrack
+        border.color: box.onDark ? Theme.generatorTrack
                                  : (box.hovered ? Theme.primaryBorder : Theme.borderStrong)
 
         WorkspaceIcon {
@@ -71,7 +71,7 @@ CheckBox {
         leftPadding: box.indicator.width + (box.text === "" ? 0 : box.spacing)
         text: box.text
         font: box.font
-        color: box.onDark ? WorkspaceStyle.generatorLabel : Theme.neutralMedium
+        color: box.onDark ? Theme.generatorLabel : Theme.neutralMedium
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -68,7 +68,7 @@ Panel {
                         width: 8
                         height: 8
                         radius: width / 2
-                        color: WorkspaceStyle.liveDot
+                        color: Theme.liveDot
                         SequentialAnimation on scale {
                             loops: Animation.Infinite
                             running: header.visible && header.showSubtitle
@@ -85,7 +85,7 @@ Panel {
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
-                        color: WorkspaceStyle.liveDot
+                        color: Theme.liveDot
                     }
                 }
                 Text {

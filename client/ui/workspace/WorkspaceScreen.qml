@@ -16,8 +16,8 @@ FocusScope {
     readonly property WorkspaceViewModel viewModel: model
     readonly property bool wide: width >= Theme.breakpointMedium
     readonly property bool medium: width >= Theme.breakpointSmall
-    readonly property int margin: wide ? WorkspaceStyle.marginWide : WorkspaceStyle.marginNarrow
-    readonly property int gap: wide ? WorkspaceStyle.gridGap : WorkspaceStyle.marginNarrow
+    readonly property int margin: wide ? Theme.marginWide : Theme.marginNarrow
+    readonly property int gap: wide ? Theme.gridGap : Theme.marginNarrow
     readonly property alias header: header
     readonly property alias dialogView: dialogView
     readonly property alias centreLoader: centreLoader
@@ -91,7 +91,7 @@ FocusScope {
                 visible: screen.wide
                 width: screen.columns(3)
                 height: mainArea.height
-                padding: WorkspaceStyle.panelPadding - 6
+                padding: Theme.panelPadding - 6
                 vm: model
             }
 
@@ -152,13 +152,13 @@ FocusScope {
                     GeneratorCard {
                         objectName: "generatorCard"
                         width: parent.width
-                        padding: WorkspaceStyle.panelPadding
+                        padding: Theme.panelPadding
                         generator: model.generator
                     }
                     AuditCard {
                         objectName: "auditCard"
                         width: parent.width
-                        padding: WorkspaceStyle.panelPadding
+                        padding: Theme.panelPadding
                         vm: model
                     }
                 }

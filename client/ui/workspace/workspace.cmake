@@ -16,7 +16,6 @@ set(CLAVORA_WORKSPACE_QML_FILES
     ui/workspace/WorkspaceHeader.qml
     ui/workspace/WorkspaceIcon.qml
     ui/workspace/WorkspaceScreen.qml
-    ui/workspace/WorkspaceStyle.qml
     ui/workspace/WorkspaceTextField.qml
 )
 # What the workspace computes without Qt Quick (the clavora_ui_logic library).
@@ -39,4 +38,3 @@ set(CLAVORA_WORKSPACE_SOURCES
     ui/workspace/WorkspaceViewModel.cpp ui/workspace/WorkspaceViewModel.h
 )
 # The workspace's own style values, one instance for all its files.
-set_source_files_properties(ui/workspace/WorkspaceStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

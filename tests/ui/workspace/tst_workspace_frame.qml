@@ -180,7 +180,7 @@ Item {
             tryCompare(value, "text", data.unique);
             compare(find("totalValue").text, String(data.passwords.length));
             compare(find("vaultTab").badge, data.passwords.length);
-            compare(Qt.colorEqual(value.color, WorkspaceStyle.auditGood), data.good);
+            compare(Qt.colorEqual(value.color, Theme.auditGood), data.good);
             // A search that hides every entry leaves the figures alone.
             vm.entries.search = "zzz";
             compare(value.text, data.unique);

@@ -15,7 +15,7 @@ Rectangle {
 
     implicitHeight: layout.implicitHeight + 24
     radius: Theme.radiusBox
-    color: hover.hovered ? WorkspaceStyle.rowHover : Theme.card
+    color: hover.hovered ? Theme.rowHover : Theme.card
     border.width: 1
     border.color: Theme.border
 

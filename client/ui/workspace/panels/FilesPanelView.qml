@@ -13,7 +13,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: WorkspaceStyle.panelPadding
+        anchors.margins: Theme.panelPadding
         spacing: 16
 
         RowLayout {
@@ -81,7 +81,7 @@ Item {
         visible: rows.count === 0
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 40
-        width: parent.width - 2 * WorkspaceStyle.panelPadding
+        width: parent.width - 2 * Theme.panelPadding
         spacing: 14
         WorkspaceIcon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -77,7 +77,7 @@ Item {
         anchors.fill: parent
         clip: true
         contentWidth: width
-        contentHeight: content.implicitHeight + 2 * WorkspaceStyle.panelPadding
+        contentHeight: content.implicitHeight + 2 * Theme.panelPadding
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
             policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
@@ -85,9 +85,9 @@ Item {
 
         ColumnLayout {
             id: content
-            x: WorkspaceStyle.panelPadding
-            y: WorkspaceStyle.panelPadding
-            width: flick.width - 2 * WorkspaceStyle.panelPadding
+            x: Theme.panelPadding
+            y: Theme.panelPadding
+            width: flick.width - 2 * Theme.panelPadding
             spacing: 16
 
             ColumnLayout {
