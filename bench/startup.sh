@@ -25,9 +25,9 @@ program_in() {
 
 # name | environment | program
 configs=(
-    "bare, OpenGL|QSG_RHI_BACKEND=opengl|$build/bench/host/bench_bare_window"
-    "bare, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window"
-    "bare + controls, software|QT_QUICK_BACKEND=software|$build/bench/host/bench_bare_window --controls"
+    "bare, OpenGL|QSG_RHI_BACKEND=opengl|$build/bench/host/app/bench_bare_window"
+    "bare, software|QT_QUICK_BACKEND=software|$build/bench/host/app/bench_bare_window"
+    "bare + controls, software|QT_QUICK_BACKEND=software|$build/bench/host/app/bench_bare_window --controls"
     "program, own choice||$(program_in "$build")"
     "program, OpenGL forced|QSG_RHI_BACKEND=opengl|$(program_in "$build")"
     "program, software forced|QT_QUICK_BACKEND=software|$(program_in "$build")"
