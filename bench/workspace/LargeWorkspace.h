@@ -36,6 +36,7 @@ public:
 
     clavora::engine::VaultController& vault() { return *m_vault; }
     clavora::ui::WorkspaceViewModel* viewModel() const { return m_viewModel; }
+    clavora::ui::AppServices* services() const { return m_services.get(); }
     clavora::ui::FilesPanelViewModel* filesPanel() const { return m_filesPanel; }
     clavora::ui::CsvImportViewModel* csvImport() const { return m_csvImport; }
 

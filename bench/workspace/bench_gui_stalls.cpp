@@ -313,7 +313,7 @@ void BM_ExportBackup(benchmark::State& state)
         return;
     }
     const QString target = folder.filePath(QStringLiteral("sauvegarde.json"));
-    ui::FileDialogs* dialogs = ui::FileDialogs::instance();
+    ui::FileDialogs* dialogs = workspace.services()->fileDialogs();
     dialogs->setChooser(
         [target](const ui::FileDialogs::Request&) { return QUrl::fromLocalFile(target); });
     StallMeter meter;

@@ -7,7 +7,8 @@ namespace clavora::ui {
 
 AppServices::AppServices(engine::VaultController* vault, host::InvokeHost invokeHost,
                          QObject* parent)
-    : QObject(parent), m_vault(vault), m_invokeHost(std::move(invokeHost))
+    : QObject(parent), m_vault(vault), m_fileDialogs(new FileDialogs(this)),
+      m_invokeHost(std::move(invokeHost))
 {
     // From the first unlock on, the entry list is prepared beside each list on the worker.
     if (vault)

@@ -25,7 +25,7 @@ public:
                 QObject* parent = nullptr);
 
     engine::VaultController* vault() const { return m_vault; }
-    FileDialogs* fileDialogs() const { return FileDialogs::instance(); }
+    FileDialogs* fileDialogs() const { return m_fileDialogs; }
     QString initialSecurityCode() const;
 
     // Hands a web or contact link to the system through the host's open-link command.
@@ -33,6 +33,7 @@ public:
 
 private:
     engine::VaultController* m_vault;
+    FileDialogs* m_fileDialogs;
     host::InvokeHost m_invokeHost;
 };
 

@@ -12,12 +12,12 @@ namespace {
 const QString kBackupMediaType = QStringLiteral("application/json");
 } // namespace
 
-BackupTransfer::BackupTransfer(FileDialogs* dialogs, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs)
-{}
+BackupTransfer::BackupTransfer(QObject* parent) : QObject(parent) {}
 
 void BackupTransfer::chooseFile(const QString& title, const QString& nameFilter, Finished finished)
 {
+    if (!m_dialogs)
+        return;
     m_dialogs->openFile(title, {nameFilter}, this,
                         [this, finished = std::move(finished)](std::optional<QUrl> file) {
                             if (file)
@@ -60,7 +60,7 @@ void BackupTransfer::exportBackup(engine::VaultController* vault, std::function<
     // Encoded on the worker: a vault's backup is tens of megabytes of text.
     vault->exportBackupUtf8(this, [this, vault = QPointer<engine::VaultController>(vault),
                                    notWritten = std::move(notWritten)](const QVariant& bytes) {
-        if (bytes.typeId() != QMetaType::QByteArray || !vault)
+        if (bytes.typeId() != QMetaType::QByteArray || !vault || !m_dialogs)
             return;
         m_dialogs->download(vault->backupFileName(), kBackupMediaType, bytes.toByteArray(), this,
                             [notWritten](FileDialogs::Download outcome) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -10,8 +13,6 @@ class VaultController;
 }
 
 namespace clavora::ui {
-
-class FileDialogs;
 
 // A vault's backup file both ways: offered for download from the open vault, and read from a
 // chosen file and handed to the engine (the workspace's import, the access screen's restore).
@@ -24,8 +25,10 @@ public:
     using Import = std::function<void(const QString& text, std::function<void(bool)> done)>;
     using Finished = std::function<void(bool accepted)>;
 
-    BackupTransfer(FileDialogs* dialogs, QObject* parent = nullptr);
+    explicit BackupTransfer(QObject* parent = nullptr);
 
+    // The dialogs that choose files; without them nothing is chosen or offered.
+    void setDialogs(FileDialogs* dialogs) { m_dialogs = dialogs; }
     void setImport(Import import) { m_import = std::move(import); }
 
     // Opens the file chooser; a chosen file goes to importFile(), a cancelled one does nothing.
@@ -41,7 +44,7 @@ public:
     void exportBackup(engine::VaultController* vault, std::function<void()> notWritten);
 
 private:
-    FileDialogs* m_dialogs;
+    QPointer<FileDialogs> m_dialogs;
     Import m_import;
 };
 

@@ -41,14 +41,6 @@ std::optional<QString> writeWhole(const QString& path, const QByteArray& content
 
 FileDialogs::FileDialogs(QObject* parent) : QObject(parent) {}
 
-FileDialogs* FileDialogs::instance()
-{
-    static QPointer<FileDialogs> instance;
-    if (!instance)
-        instance = new FileDialogs(QCoreApplication::instance());
-    return instance;
-}
-
 QUrl FileDialogs::startFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);

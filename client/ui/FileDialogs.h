@@ -21,7 +21,7 @@ namespace clavora::ui {
 class FileDialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("one per process, reached through the services")
+    QML_UNCREATABLE("made by the program's services")
     // Where the dialogs open: the download folder, where backups are saved, else home.
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
@@ -41,8 +41,8 @@ public:
     using Chosen = std::function<void(std::optional<QUrl> file)>;
     enum class Download { Saved, Cancelled, NotWritten };
 
-    // The one instance of the process, made on first use.
-    static FileDialogs* instance();
+    // The program's services own the one instance (AppServices).
+    explicit FileDialogs(QObject* parent = nullptr);
 
     static QUrl startFolder();
 
@@ -73,8 +73,6 @@ signals:
     void dialogWithdrawn(int requestId);
 
 private:
-    explicit FileDialogs(QObject* parent);
-
     void ask(Request request, QObject* context, Chosen chosen);
     // Answers the request the window's dialog shows, if any.
     void answerShown(std::optional<QUrl> file);

@@ -40,11 +40,13 @@ std::unique_ptr<engine::VaultController> QuickTestSetup::openVault() const
         engine::RedundantStore::openDefault(m_bridge->invoker()));
 }
 
-void QuickTestSetup::startServices(std::unique_ptr<engine::VaultController> vault, QObject* support)
+void QuickTestSetup::startServices(std::unique_ptr<engine::VaultController> vault, QObject* support,
+                                   ui::FileDialogs::Chooser chooser)
 {
     m_vault = std::move(vault);
     m_testSupport = support;
     m_services = std::make_unique<ui::AppServices>(m_vault.get(), m_bridge->invoker());
+    m_services->fileDialogs()->setChooser(std::move(chooser));
 }
 
 #include "moc_QuickTestSetup.cpp"

@@ -30,8 +30,10 @@ protected:
     void openBridge(std::function<void(const QUrl&)> recordLink);
     // A controller over the stores of the current home, through the bridge.
     std::unique_ptr<clavora::engine::VaultController> openVault() const;
-    // Makes `vault` the one the screens reach, and `support` their TestSupport singleton.
-    void startServices(std::unique_ptr<clavora::engine::VaultController> vault, QObject* support);
+    // Makes `vault` the one the screens reach, and `support` their TestSupport singleton; the
+    // services' file dialogs are answered by `chooser` (none: the system's dialogs).
+    void startServices(std::unique_ptr<clavora::engine::VaultController> vault, QObject* support,
+                       clavora::ui::FileDialogs::Chooser chooser = {});
 
     std::optional<clavora::host::CommandBridge> m_bridge;
     std::unique_ptr<TemporaryHome> m_home;

@@ -6,16 +6,18 @@
 
 #include <QFile>
 
-AccessTestSupport::AccessTestSupport(QObject* parent) : QObject(parent)
+AccessTestSupport::AccessTestSupport(QObject* parent) : QObject(parent) {}
+
+clavora::ui::FileDialogs::Chooser AccessTestSupport::dialogChooser()
 {
     using clavora::ui::FileDialogs;
     // Called from the event loop just before the answer reaches the screen.
-    FileDialogs::instance()->setChooser([this](const FileDialogs::Request& request) {
+    return [this](const FileDialogs::Request& request) {
         m_dialogFilters = request.nameFilters;
         ++m_dialogsAnswered;
         emit dialogsAnsweredChanged();
         return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
-    });
+    };
 }
 
 bool AccessTestSupport::type(QQuickItem* item, const QString& text)

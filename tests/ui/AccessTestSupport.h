@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QObject>
 #include <QQueue>
 #include <QStringList>
@@ -24,6 +26,9 @@ class AccessTestSupport : public QObject {
 
 public:
     explicit AccessTestSupport(QObject* parent = nullptr);
+
+    // Answers the services' file dialogs in place of a person (see answerNextDialog).
+    clavora::ui::FileDialogs::Chooser dialogChooser();
 
     // One key event per character (a surrogate pair is one character) to the item's window,
     // after giving the item the keyboard focus.

@@ -1,5 +1,6 @@
 #include "AccessEngine.h"
 #include "AccessViewModel.h"
+#include "AppServices.h"
 #include "FileDialogs.h"
 #include "TestMain.h"
 #include "vault/Recovery.h"
@@ -97,6 +98,8 @@ class TestAccessViewModel : public QObject {
 
     FakeEngine* engine = nullptr;
     AccessViewModel* vm = nullptr;
+    // The file dialogs the screen would get from the program; no vault, no host behind them.
+    clavora::ui::AppServices services{nullptr, {}};
 
     void reachCreationStep2(const QString& password = QStringLiteral("motdepasse"))
     {
@@ -118,6 +121,7 @@ private slots:
     {
         engine = new FakeEngine;
         vm = new AccessViewModel;
+        vm->setServices(&services);
         vm->setEngine(engine);
     }
 
@@ -598,7 +602,7 @@ private slots:
         QList<QUrl> answers{QUrl(), QUrl::fromLocalFile(path), QUrl::fromLocalFile(path),
                             QUrl::fromLocalFile(dir.filePath(QStringLiteral("absent.json")))};
         QStringList filtersSeen;
-        FileDialogs::instance()->setChooser([&](const FileDialogs::Request& request) {
+        services.fileDialogs()->setChooser([&](const FileDialogs::Request& request) {
             filtersSeen = request.nameFilters;
             return answers.takeFirst();
         });
@@ -621,7 +625,7 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(engine->calls.size(), 2);
         QVERIFY(answers.isEmpty());
-        FileDialogs::instance()->setChooser({});
+        services.fileDialogs()->setChooser({});
     }
 };
 

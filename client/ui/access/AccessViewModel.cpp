@@ -32,7 +32,7 @@ bool isBlank(const QString& answer)
 } // namespace
 
 AccessViewModel::AccessViewModel(QObject* parent)
-    : QObject(parent), m_backup(new BackupTransfer(FileDialogs::instance(), this)),
+    : QObject(parent), m_backup(new BackupTransfer(this)),
       m_question1(engine::recoveryQuestionList().value(0)),
       m_question2(engine::recoveryQuestionList().value(1))
 {
@@ -67,6 +67,7 @@ void AccessViewModel::setServices(AppServices* services)
     if (m_services == services)
         return;
     m_services = services;
+    m_backup->setDialogs(services ? services->fileDialogs() : nullptr);
     emit servicesChanged();
 }
 

@@ -26,7 +26,7 @@ class AccessViewModel : public QObject {
     // The program's controller; setting it connects the screen to it.
     Q_PROPERTY(
         clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
-    // Where the guide's link is opened.
+    // Where the guide's link is opened and the backup to restore chosen.
     Q_PROPERTY(
         clavora::ui::AppServices* services READ services WRITE setServices NOTIFY servicesChanged)
 

@@ -40,6 +40,7 @@ FocusScope {
     WorkspaceViewModel {
         id: model
         vault: screen.vault
+        services: screen.services
     }
     // The files and the CSV import outlive their tab, so that a file still being read or an
     // import awaiting its save is not dropped when the user looks elsewhere.
@@ -50,7 +51,6 @@ FocusScope {
     CsvImportViewModel {
         id: csvImporter
         workspace: model
-        services: screen.services
     }
     readonly property FilesPanelViewModel filesPanel: filesModel
     readonly property CsvImportViewModel csvImport: csvImporter

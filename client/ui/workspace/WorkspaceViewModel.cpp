@@ -38,7 +38,7 @@ WorkspaceViewModel::WorkspaceViewModel(QObject* parent)
               });
           },
           this)),
-      m_backup(new BackupTransfer(FileDialogs::instance(), this))
+      m_backup(new BackupTransfer(this))
 {
     connect(m_entries, &EntryListModel::totalChanged, this, &WorkspaceViewModel::countsChanged);
     connect(m_editing, &EntryEditorSession::closed, this, &WorkspaceViewModel::editorChanged);
@@ -75,6 +75,15 @@ void WorkspaceViewModel::setVault(engine::VaultController* vault)
     loadEntries();
     loadFiles();
     emit vaultChanged();
+}
+
+void WorkspaceViewModel::setServices(AppServices* services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    m_backup->setDialogs(fileDialogs());
+    emit servicesChanged();
 }
 
 void WorkspaceViewModel::setScheduler(Scheduler* scheduler)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "BackupTransfer.h"
 #include "EntryEditorViewModel.h"
 #include "EntryListModel.h"
@@ -32,6 +33,9 @@ class WorkspaceViewModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         clavora::engine::VaultController* vault READ vault WRITE setVault NOTIFY vaultChanged)
+    // The program's services: the file dialogs of the backup and of the panels.
+    Q_PROPERTY(
+        clavora::ui::AppServices* services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(Tab tab READ tab WRITE selectTab NOTIFY tabChanged)
     Q_PROPERTY(clavora::ui::EntryListModel* entries READ entries CONSTANT)
     Q_PROPERTY(clavora::ui::EntryEditorViewModel* editor READ editor CONSTANT)
@@ -61,6 +65,10 @@ public:
 
     engine::VaultController* vault() const { return m_vault; }
     void setVault(engine::VaultController* vault);
+    AppServices* services() const { return m_services; }
+    void setServices(AppServices* services);
+    // The services' file dialogs; null until the services are set.
+    FileDialogs* fileDialogs() const { return m_services ? m_services->fileDialogs() : nullptr; }
     void setScheduler(Scheduler* scheduler);
     void setClock(Clock clock);
 
@@ -124,6 +132,7 @@ public:
 
 signals:
     void vaultChanged();
+    void servicesChanged();
     void tabChanged();
     void editorChanged();
     void showImportGuideChanged();
@@ -136,6 +145,7 @@ private:
     void loadFiles();
 
     QPointer<engine::VaultController> m_vault;
+    QPointer<AppServices> m_services;
     Scheduler* m_scheduler = Scheduler::system();
     EntryListModel* m_entries;
     EntryEditorViewModel* m_editor;

@@ -117,7 +117,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        auto* dialogs = clavora::ui::FileDialogs::instance();
+        auto* dialogs = program.services.fileDialogs();
         // What each request was answered with, in the order of the answers.
         QStringList answers;
         const auto answered = [&answers](const QString& request) {

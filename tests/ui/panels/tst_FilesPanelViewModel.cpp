@@ -1,3 +1,4 @@
+#include "AppServices.h"
 #include "FileDialogs.h"
 #include "FilesPanelViewModel.h"
 #include "MessageDialogViewModel.h"
@@ -39,6 +40,7 @@ class TestFilesPanelViewModel : public QObject {
 
     QTemporaryDir m_downloads;
     VaultInTemporaryHome m_vault;
+    ui::AppServices m_services{m_vault.get(), {}};
 
     QStringList storedNames() const
     {
@@ -52,7 +54,7 @@ class TestFilesPanelViewModel : public QObject {
     QPair<QString, QByteArray> download(ui::FilesPanelViewModel& panel, int row)
     {
         QString offered;
-        ui::FileDialogs::instance()->setChooser([&](const ui::FileDialogs::Request& request) {
+        m_services.fileDialogs()->setChooser([&](const ui::FileDialogs::Request& request) {
             offered = request.suggestedFile.fileName();
             return QUrl::fromLocalFile(m_downloads.filePath(offered));
         });
@@ -69,8 +71,6 @@ class TestFilesPanelViewModel : public QObject {
     }
 
 private slots:
-    void cleanupTestCase() { ui::FileDialogs::instance()->setChooser({}); }
-
     void rowsNameTheirOwnRecord()
     {
         Json files = Json::array();
@@ -85,6 +85,7 @@ private slots:
 
         ui::WorkspaceViewModel workspace;
         workspace.setVault(m_vault.get());
+        workspace.setServices(&m_services);
         ui::FilesPanelViewModel panel;
         panel.setWorkspace(&workspace);
         QCOMPARE(panel.rows()->rowCount(), 5);

@@ -28,12 +28,13 @@ constexpr char16_t kPrefix[] = u"~7";
 
 } // namespace
 
-SecretsTestSupport::SecretsTestSupport(QObject* parent) : QObject(parent)
+SecretsTestSupport::SecretsTestSupport(QObject* parent) : QObject(parent) {}
+
+clavora::ui::FileDialogs::Chooser SecretsTestSupport::dialogChooser()
 {
-    clavora::ui::FileDialogs::instance()->setChooser(
-        [this](const clavora::ui::FileDialogs::Request&) {
-            return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
-        });
+    return [this](const clavora::ui::FileDialogs::Request&) {
+        return m_dialogAnswers.isEmpty() ? QUrl() : m_dialogAnswers.dequeue();
+    };
 }
 
 SecretsTestSupport::~SecretsTestSupport() = default;

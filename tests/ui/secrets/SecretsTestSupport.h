@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QHash>
 #include <QObject>
 #include <QQueue>
@@ -20,6 +22,9 @@ class SecretsTestSupport : public QObject {
 public:
     explicit SecretsTestSupport(QObject* parent = nullptr);
     ~SecretsTestSupport() override;
+
+    // Answers the services' file dialogs with the queued answers.
+    clavora::ui::FileDialogs::Chooser dialogChooser();
 
     // A new random secret under this name. `lowerCase` makes one that trimming, lower-casing and
     // accent removal leave as it is (recovery answers are kept in that form).

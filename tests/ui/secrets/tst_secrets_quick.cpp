@@ -53,7 +53,7 @@ public slots:
         }
         auto vault = openVault();
         vault->start(std::chrono::seconds(5));
-        startServices(std::move(vault), m_support.get());
+        startServices(std::move(vault), m_support.get(), m_support->dialogChooser());
     }
 
 private:

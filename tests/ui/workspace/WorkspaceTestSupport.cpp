@@ -22,8 +22,11 @@ const QStringList kStoreFolders{QStringLiteral("com.clavora.v10"),
 
 WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
     : QObject(parent), m_dataHome(std::move(dataHome))
+{}
+
+FileDialogs::Chooser WorkspaceTestSupport::dialogChooser()
 {
-    FileDialogs::instance()->setChooser([this](const FileDialogs::Request& request) {
+    return [this](const FileDialogs::Request& request) {
         if (!request.save) {
             ++m_opensAnswered;
             return m_openAnswers.isEmpty() ? QUrl() : m_openAnswers.dequeue();
@@ -33,7 +36,7 @@ WorkspaceTestSupport::WorkspaceTestSupport(QString dataHome, QObject* parent)
         m_suggestedFolder = info.absolutePath();
         ++m_savesAnswered;
         return m_saveAnswers.isEmpty() ? QUrl() : m_saveAnswers.dequeue();
-    });
+    };
 }
 
 bool WorkspaceTestSupport::type(QQuickItem* item, const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QObject>
 #include <QQueue>
 #include <QStringList>
@@ -18,6 +20,9 @@ class WorkspaceTestSupport : public QObject {
 
 public:
     explicit WorkspaceTestSupport(QString dataHome, QObject* parent = nullptr);
+
+    // Answers the services' file dialogs with the answers queued below.
+    clavora::ui::FileDialogs::Chooser dialogChooser();
 
     QString vaultPassword() const { return QStringLiteral("Mot-de-passe-42"); }
 

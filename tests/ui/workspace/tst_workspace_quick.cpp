@@ -24,7 +24,7 @@ public slots:
                             {QStringLiteral("Quel est votre plat préféré ?"),
                              QStringLiteral("Dans quelle ville êtes-vous né ?")},
                             {QStringLiteral("Crêpes"), QStringLiteral("Nîmes")});
-        startServices(std::move(vault), m_support.get());
+        startServices(std::move(vault), m_support.get(), m_support->dialogChooser());
     }
 
 private:

@@ -36,26 +36,22 @@ void CsvImportViewModel::setWorkspace(WorkspaceViewModel* workspace)
     emit workspaceChanged();
 }
 
-void CsvImportViewModel::setServices(AppServices* services)
-{
-    if (m_services == services)
-        return;
-    m_services = services;
-    emit servicesChanged();
-}
-
 bool CsvImportViewModel::openGuideLink() const
 {
-    return m_services && m_services->openExternalLink(links::googlePasswordManager());
+    return m_workspace && m_workspace->services() &&
+           m_workspace->services()->openExternalLink(links::googlePasswordManager());
 }
 
 void CsvImportViewModel::chooseFile()
 {
-    FileDialogs::instance()->openFile(kCsvChooserTitle, {kCsvChooserFilter}, this,
-                                      [this](std::optional<QUrl> file) {
-                                          if (file)
-                                              importFile(*file);
-                                      });
+    FileDialogs* dialogs = m_workspace ? m_workspace->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    dialogs->openFile(kCsvChooserTitle, {kCsvChooserFilter}, this,
+                      [this](std::optional<QUrl> file) {
+                          if (file)
+                              importFile(*file);
+                      });
 }
 
 void CsvImportViewModel::importFile(const QUrl& file)

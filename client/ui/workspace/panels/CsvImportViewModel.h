@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AppServices.h"
 #include "CsvEntries.h"
 #include "text/Json.h"
 
@@ -23,17 +22,12 @@ class CsvImportViewModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(clavora::ui::WorkspaceViewModel* workspace READ workspace WRITE setWorkspace NOTIFY
                    workspaceChanged)
-    // Where the guide's link is opened.
-    Q_PROPERTY(
-        clavora::ui::AppServices* services READ services WRITE setServices NOTIFY servicesChanged)
 
 public:
     explicit CsvImportViewModel(QObject* parent = nullptr);
 
     WorkspaceViewModel* workspace() const { return m_workspace; }
     void setWorkspace(WorkspaceViewModel* workspace);
-    AppServices* services() const { return m_services; }
-    void setServices(AppServices* services);
 
     // "Google Password Manager": its settings page, through the host's open-link command.
     Q_INVOKABLE bool openGuideLink() const;
@@ -45,7 +39,6 @@ public:
 
 signals:
     void workspaceChanged();
-    void servicesChanged();
 
 private:
     void mapped(std::shared_ptr<CsvEntries> entries);
@@ -53,7 +46,6 @@ private:
     void finish();
 
     QPointer<WorkspaceViewModel> m_workspace;
-    QPointer<AppServices> m_services;
     // From a chosen file until it is read, and from a confirmed import until its save has ended:
     // a file chosen meanwhile is ignored.
     bool m_busy = false;

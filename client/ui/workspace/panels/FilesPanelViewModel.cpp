@@ -69,11 +69,14 @@ void FilesPanelViewModel::loadRows()
 
 void FilesPanelViewModel::chooseFile()
 {
-    FileDialogs::instance()->openFile(kFileChooserTitle, {kFileChooserFilter}, this,
-                                      [this](std::optional<QUrl> file) {
-                                          if (file)
-                                              addFile(*file);
-                                      });
+    FileDialogs* dialogs = m_workspace ? m_workspace->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    dialogs->openFile(kFileChooserTitle, {kFileChooserFilter}, this,
+                      [this](std::optional<QUrl> file) {
+                          if (file)
+                              addFile(*file);
+                      });
 }
 
 void FilesPanelViewModel::addFile(const QUrl& file)
@@ -120,12 +123,15 @@ void FilesPanelViewModel::download(int row)
         qCWarning(lcFiles) << "Fichier privé sans contenu lisible, rien n'est proposé";
         return;
     }
-    FileDialogs::instance()->download(
-        downloadFileName(fileRecordText(*file, "name")), fileRecordText(*file, "type"), *content,
-        this, [this](FileDialogs::Download outcome) {
-            if (outcome == FileDialogs::Download::NotWritten && m_workspace)
-                m_workspace->alert(kDownloadNotWritten);
-        });
+    FileDialogs* dialogs = m_workspace ? m_workspace->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    dialogs->download(downloadFileName(fileRecordText(*file, "name")),
+                      fileRecordText(*file, "type"), *content, this,
+                      [this](FileDialogs::Download outcome) {
+                          if (outcome == FileDialogs::Download::NotWritten && m_workspace)
+                              m_workspace->alert(kDownloadNotWritten);
+                      });
 }
 
 void FilesPanelViewModel::remove(int row)
