@@ -5,7 +5,7 @@
 //   hostile-csv  millions of one-field rows that give no entry: read and parse
 //   backup       a backup whose vault section holds the size in sealed text: read, then the
 //                whole import through the controller into the three stores of a temporary home
-// Usage: bench_chosen_files <csv|hostile-csv|backup> [megabytes, default 100]
+// Usage: bench_ChosenFiles <csv|hostile-csv|backup> [megabytes, default 100]
 // The file is made first; the peak resident memory is then reset, so the figures cover the
 // reading alone. Run one kind per process.
 #include "CommandBridge.h"
@@ -72,7 +72,7 @@ void writeLines(const QString& path, qint64 bytes, const char* header, Line line
 
 void makeCsv(const QString& path, qint64 bytes)
 {
-    // The layout of bench_panels_csv_import: every fourth row without a name, every tenth with
+    // The layout of bench_CsvImport: every fourth row without a name, every tenth with
     // a quoted note holding a comma.
     writeLines(path, bytes, "name,url,username,password,note\n", [](qint64 i) {
         const QByteArray n = QByteArray::number(i);

@@ -20,7 +20,8 @@ using clavora::ui::FileDialogs;
 using View = AccessViewModel::View;
 using Field = AccessViewModel::Field;
 
-namespace {
+// Named, not anonymous: the test class below (external linkage) holds a FakeEngine.
+namespace access_test {
 
 const QString kTooShort = QStringLiteral("Le mot de passe doit faire au moins 6 caractères.");
 const QString kDiffer = QStringLiteral("Les mots de passe ne correspondent pas.");
@@ -91,7 +92,9 @@ private:
     QString m_recovered;
 };
 
-} // namespace
+} // namespace access_test
+
+using namespace access_test;
 
 class TestAccessViewModel : public QObject {
     Q_OBJECT

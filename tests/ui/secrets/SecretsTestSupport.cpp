@@ -248,7 +248,7 @@ QString SecretsTestSupport::scannerSelfCheck()
         return QStringLiteral("no large block");
     char* utf8Place = static_cast<char*>(large) + (kLarge / 2) + 3; // unaligned, mid-block
     auto* utf16Place = reinterpret_cast<char16_t*>(static_cast<char*>(large) + kLarge - 64);
-    volatile char16_t onStack[32];
+    [[maybe_unused]] volatile char16_t onStack[32];
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = char16_t(static_cast<unsigned char>(decoy.maskedUtf8[i]) ^ kMask);
         small[size_t(i)] = c;
