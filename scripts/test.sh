@@ -10,6 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+
+# The tests' temporary homes go to a memory file system where there is one: every store flushes
+# its writes, and on the disk each flush would wait behind the object files of the build running
+# beside the tests (measured: a store-heavy test took twice as long beside a large write).
+# Killing a test process still leaves its files as a crash would.
+scratch=""
+if [[ -d /dev/shm && -w /dev/shm ]] && scratch="$(mktemp -d /dev/shm/clavora-tests.XXXXXX)"; then
+    export TMPDIR="$scratch"
+fi
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -44,7 +53,13 @@ stop_beside() {
         kill -TERM -- "-$beside" 2>/dev/null || true
     fi
 }
-trap stop_beside EXIT
+clean_up() {
+    stop_beside
+    if [[ -n "$scratch" ]]; then
+        rm -rf -- "$scratch"
+    fi
+}
+trap clean_up EXIT
 
 start_beside default
 echo "== sanitize build =="
