@@ -6,6 +6,7 @@
 if(NOT CLAVORA_PRECOMPILED_HEADERS)
     return()
 endif()
+include(TargetsIn)
 
 set(clavora_core_pch_headers
     <nlohmann/json.hpp> <QByteArray> <QList> <QObject> <QString> <QVariant>
@@ -24,24 +25,6 @@ foreach(library clavora_engine_text clavora_engine_crypto clavora_engine_storage
                 clavora_engine_vault clavora_ui_logic clavora_ui)
     target_compile_options(${library} PRIVATE -Winvalid-pch)
 endforeach()
-
-# clavora_executables_in(<dir> <out-var>): the executables declared in <dir> and below.
-function(clavora_executables_in dir out)
-    set(found "")
-    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        clavora_executables_in("${subdir}" below)
-        list(APPEND found ${below})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
 
 # clavora_reaches_gui(<target> <out-var>): whether <target>'s usage requirements bring in Qt GUI
 # (so its files are compiled with the GUI, QML and Quick definitions).
@@ -93,7 +76,7 @@ endfunction()
 # (The test framework's headers cannot be shared: they test a definition that names each
 # program's own folder.)
 function(clavora_share_precompiled_headers dir)
-    clavora_executables_in("${dir}" programs)
+    clavora_targets_in("${dir}" programs EXECUTABLE)
     if(NOT programs)
         return()
     endif()
