@@ -213,10 +213,18 @@ std::optional<QString> AtomicFileWriter::writeOut(const char* data, size_t size)
     return std::nullopt;
 }
 
+char* AtomicFileWriter::buffer()
+{
+    // Left uninitialised: every byte written out is copied in first.
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    return m_buffer.get();
+}
+
 std::optional<QString> AtomicFileWriter::flushBuffer()
 {
     const size_t used = std::exchange(m_used, 0);
-    return writeOut(m_buffer.data(), used);
+    return writeOut(m_buffer.get(), used);
 }
 
 std::optional<QString> AtomicFileWriter::write(QByteArrayView bytes)
@@ -230,13 +238,11 @@ std::optional<QString> AtomicFileWriter::write(QByteArrayView bytes)
             return error;
         return writeOut(bytes.data(), size);
     }
-    if (m_buffer.empty())
-        m_buffer.resize(kBufferSize);
     if (m_used + size > kBufferSize) {
         if (auto error = flushBuffer())
             return error;
     }
-    std::copy_n(bytes.data(), size, m_buffer.data() + m_used);
+    std::copy_n(bytes.data(), size, buffer() + m_used);
     m_used += size;
     return std::nullopt;
 }
@@ -245,8 +251,7 @@ std::optional<QString> AtomicFileWriter::writeUtf8(QStringView text)
 {
     if (m_error)
         return m_error;
-    if (m_buffer.empty())
-        m_buffer.resize(kBufferSize);
+    char* const block = buffer();
     // Stateless: each slice is whole (no pair is cut), so a surrogate left alone at its end is
     // unpaired and becomes U+FFFD at once.
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
@@ -262,8 +267,8 @@ std::optional<QString> AtomicFileWriter::writeUtf8(QStringView text)
         if (length < text.size() && text[length - 1].isHighSurrogate() &&
             text[length].isLowSurrogate())
             --length;
-        char* end = encoder.appendToBuffer(m_buffer.data() + m_used, text.first(length));
-        m_used = size_t(end - m_buffer.data());
+        char* end = encoder.appendToBuffer(block + m_used, text.first(length));
+        m_used = size_t(end - block);
         text = text.sliced(length);
     }
     return std::nullopt;
@@ -350,10 +355,15 @@ std::variant<QString, ReadError> readUtf8File(const std::filesystem::path& file)
     qsizetype used = 0;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                      QStringConverter::Flag::Stateless);
-    std::vector<char> buffer(kBufferSize + 3);
+    // A small file is read with a buffer of its size (a vault's records are mostly small),
+    // uninitialised: only what a read returns is used.
+    const size_t block =
+        sizeError ? kBufferSize : std::clamp<size_t>(expected + 1, 4096, kBufferSize);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(block + 3);
+    char* const buffer = bytes.get();
     size_t carried = 0; // the start of a sequence cut by the previous read
     for (;;) {
-        const long long got = readSome(fd, buffer.data() + carried, kBufferSize);
+        const long long got = readSome(fd, buffer + carried, block);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -362,18 +372,17 @@ std::variant<QString, ReadError> readUtf8File(const std::filesystem::path& file)
             return ReadError{osErrorText(error)};
         }
         const size_t available = carried + static_cast<size_t>(got);
-        const size_t whole = got == 0 ? available : wholeSequences(buffer.data(), available);
+        const size_t whole = got == 0 ? available : wholeSequences(buffer, available);
         if (used + qsizetype(whole) > text.size())
             text.resize(std::max(used + qsizetype(whole), text.size() * 2));
-        QChar* end =
-            decoder.appendToBuffer(text.data() + used, QByteArrayView(buffer.data(), whole));
+        QChar* end = decoder.appendToBuffer(text.data() + used, QByteArrayView(buffer, whole));
         used = end - text.constData();
         if (decoder.hasError()) {
             closeFile(fd);
             return ReadError{QStringLiteral("stream did not contain valid UTF-8")};
         }
         carried = available - whole;
-        std::copy(buffer.data() + whole, buffer.data() + available, buffer.data());
+        std::copy(buffer + whole, buffer + available, buffer);
         if (got == 0)
             break;
     }

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringView>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <variant>
-#include <vector>
 
 namespace clavora::host {
 
@@ -38,6 +38,7 @@ public:
     std::optional<QString> commit();
 
 private:
+    char* buffer();
     std::optional<QString> flushBuffer();
     std::optional<QString> writeOut(const char* data, size_t size);
     std::optional<QString> fail(const QString& error);
@@ -48,7 +49,7 @@ private:
     int m_fd = -1;
     std::optional<QString> m_error;
     // Small parts are gathered into whole blocks before each write.
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     size_t m_used = 0;
 };
 

@@ -9,6 +9,8 @@
 #include "TestMain.h"
 #include "UnlockedVault.h"
 #include "storage/RedundantStore.h"
+#include "storage/StoragePaths.h"
+#include "storage/StoreLock.h"
 #include "vault/VaultController.h"
 
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <optional>
@@ -86,14 +89,24 @@ private slots:
                                 {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
                                 {QStringLiteral("a"), QStringLiteral("b")});
         }
+        // The stores' lock held as another instance's write would: the start-up test waits for
+        // it, so the window is surely made before the test ends. Once it is let go, the test ends
+        // on the worker while this thread sleeps, and tells the window only through its events.
+        clavora::engine::StoreLock stores(clavora::engine::coordinationDirectory() + u'/' +
+                                          clavora::engine::RedundantStore::lockFileName);
+        QVERIFY(stores.acquire(clavora::engine::StoreLock::Mode::Exclusive, std::chrono::seconds(5))
+                    .ok());
         ProgramWindow program(std::chrono::milliseconds(0));
-        QVERIFY(program.vault.isBusy()); // else this would not test the wait
+        QVERIFY(program.vault.isBusy());
         QQuickWindow* window = program.window;
         QVERIFY(window);
         auto* screen = window->findChild<QQuickItem*>(QStringLiteral("accessScreen"));
         QVERIFY(screen);
         auto* model = screen->property("viewModel").value<clavora::ui::AccessViewModel*>();
         QVERIFY(model);
+        stores.release();
+        QThread::msleep(500);
+        QVERIFY(program.vault.isBusy()); // else this would not test the wait
 
         std::optional<clavora::ui::AccessViewModel::View> viewWhenShown;
         connect(window, &QWindow::visibleChanged, this, [&](bool visible) {
