@@ -71,8 +71,9 @@ function(clavora_add_pch_host name)
     target_link_libraries(${name} PRIVATE ${ARGN} nlohmann_json::nlohmann_json)
 endfunction()
 
-# clavora_share_precompiled_headers(<dir>): every program under <dir> reuses one of two
-# precompiled headers: one for programs on QtCore alone, one for programs that reach Qt Quick.
+# clavora_share_precompiled_headers(<dir> [<flags>...]): every program under <dir> reuses one of
+# two precompiled headers: one for programs on QtCore alone, one for programs that reach Qt Quick.
+# <flags> are the extra compile flags of the programs there, which their header must share.
 # (The test framework's headers cannot be shared: they test a definition that names each
 # program's own folder.)
 function(clavora_share_precompiled_headers dir)
@@ -86,6 +87,9 @@ function(clavora_share_precompiled_headers dir)
     clavora_add_pch_host(${core_host} Qt6::Core)
     target_precompile_headers(${core_host} PRIVATE ${clavora_core_pch_headers})
     clavora_add_pch_host(${gui_host} Qt6::Quick Qt6::QuickControls2 Qt6::Network Qt6::Concurrent)
+    foreach(host ${core_host} ${gui_host})
+        target_compile_options(${host} PRIVATE ${ARGN})
+    endforeach()
     target_precompile_headers(${gui_host} PRIVATE ${clavora_core_pch_headers}
         <QGuiApplication> <QQmlEngine> <QQuickItem> <QQuickWindow>)
     foreach(program IN LISTS programs)
@@ -110,7 +114,7 @@ function(clavora_share_precompiled_headers dir)
 endfunction()
 
 if(CLAVORA_BUILD_TESTS)
-    clavora_share_precompiled_headers("${PROJECT_SOURCE_DIR}/tests")
+    clavora_share_precompiled_headers("${PROJECT_SOURCE_DIR}/tests" ${clavora_test_code_flags})
 endif()
 if(CLAVORA_BUILD_BENCH)
     clavora_share_precompiled_headers("${PROJECT_SOURCE_DIR}/bench")
