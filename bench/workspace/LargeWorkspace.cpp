@@ -36,6 +36,16 @@ std::shared_ptr<const Json> makeLargeEntries()
     return std::make_shared<const Json>(std::move(entries));
 }
 
+// A list stored as the program changes its lists: copied on the controller's worker. A copy made
+// on this thread would be freed later by the worker back into this thread's allocator, whose
+// next large allocation (a frame's painter state) then merges a vault's worth of small free
+// blocks: a stall of the fixture, not of the program, which never copies a list here.
+engine::ListChange copiedOnTheWorker(const Json& list)
+{
+    return
+        [&list](const std::shared_ptr<const Json>&) { return std::make_shared<const Json>(list); };
+}
+
 } // namespace
 
 const std::shared_ptr<const Json>& largeEntries()
@@ -58,7 +68,7 @@ LargeWorkspace::LargeWorkspace()
         return;
     }
     if (!storeWith([&](QObject* context, auto then) {
-            m_vault->saveEntries(*largeEntries(), context, std::move(then));
+            m_vault->changeEntries(copiedOnTheWorker(*largeEntries()), context, std::move(then));
         })) {
         m_error = QStringLiteral("the entries were not stored");
         return;
@@ -97,7 +107,7 @@ bool LargeWorkspace::storeWith(const Save& save)
 bool LargeWorkspace::storeEntries(const Json& entries)
 {
     const bool saved = storeWith([&](QObject* context, auto then) {
-        m_vault->saveEntries(entries, context, std::move(then));
+        m_vault->changeEntries(copiedOnTheWorker(entries), context, std::move(then));
     });
     QTest::qWait(100);
     return saved;
@@ -105,8 +115,9 @@ bool LargeWorkspace::storeEntries(const Json& entries)
 
 bool LargeWorkspace::storeFiles(const Json& files)
 {
-    const bool saved = storeWith(
-        [&](QObject* context, auto then) { m_vault->saveFiles(files, context, std::move(then)); });
+    const bool saved = storeWith([&](QObject* context, auto then) {
+        m_vault->changeFiles(copiedOnTheWorker(files), context, std::move(then));
+    });
     QTest::qWait(100);
     return saved;
 }
