@@ -1,8 +1,9 @@
 # moc reads every header a file includes, for the macros of the classes it finds there
 # (QML_ELEMENT, Q_DECLARE_METATYPE...): those are Qt's. Reading the compiler's own and the
 # system's headers too (the standard library, JSON, OpenSSL) took three quarters of its time,
-# some 40 s of processor time in each build, and changed nothing in what it writes. Every target's moc therefore
-# runs without the compiler's implicit include directories, through a small generated script.
+# some 40 s of processor time in each build, and changed nothing in what it writes. Every
+# target's moc therefore runs without the compiler's implicit include directories, through a
+# small generated script.
 if(NOT CMAKE_HOST_UNIX OR NOT TARGET Qt6::moc)
     return()
 endif()
