@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds CLAVORA and runs the whole test suite: formatting, a sanitizer build (ASan + UBSan),
-# the optimised build, then the fuzz targets (clang): each seed corpus replayed and each target
-# fuzzed for a few seconds. Benchmarks are not built here (preset "bench").
+# Builds CLAVORA and runs the whole test suite: formatting, a sanitizer build (ASan + UBSan) with
+# its tests and the fuzz targets (each seed corpus replayed, each target fuzzed for a few seconds),
+# then the optimised build and its tests. Benchmarks are not built here (preset "bench").
+#
+# The product is g++'s; the sanitizer build is clang's, so every change compiles with both. Clang
+# also builds the fuzz targets there, with the same sanitizers: one clang build instead of two,
+# and clang compiles this code base about a quarter faster than g++ at -O0.
 #
 # The tests of one build leave cores idle (a few long test programs run alone at the end), and so
 # do the last steps of a build (links, the largest files): the next build runs beside them at a
@@ -67,8 +71,4 @@ bash scripts/build-preset.sh sanitize
 ctest --preset sanitize -j "$jobs"
 
 finish_beside
-start_beside fuzz
 ctest --preset default -j "$jobs"
-
-finish_beside
-ctest --preset fuzz -j "$jobs"
