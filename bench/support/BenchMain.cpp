@@ -1,5 +1,7 @@
 #include "BenchMain.h"
 
+#include "MemoryPolicy.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -8,6 +10,10 @@
 
 int runBenchmarks(int argc, char** argv, BenchApp app, const std::function<void()>& prepare)
 {
+    // The heap as the program sets it at start; CLAVORA_BENCH_SYSTEM_ALLOCATOR=1 measures with
+    // glibc's defaults (freed blocks are wiped either way: that is linked in).
+    if (!qEnvironmentVariableIsSet("CLAVORA_BENCH_SYSTEM_ALLOCATOR"))
+        clavora::host::keepLargeBuffersMapped();
     std::unique_ptr<QCoreApplication> application;
     if (app == BenchApp::Gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -11,6 +11,7 @@ enum class BenchApp {
     Gui,
 };
 
-// The main function of a benchmark program: makes the application, runs `prepare` (when given)
-// and then the benchmarks the command line selects. Fails on an unknown argument.
+// The main function of a benchmark program: sets the heap up as the program does, makes the
+// application, runs `prepare` (when given) and then the benchmarks the command line selects.
+// Fails on an unknown argument.
 int runBenchmarks(int argc, char** argv, BenchApp app, const std::function<void()>& prepare = {});

@@ -5,7 +5,6 @@
 #include "BenchMain.h"
 #include "CommandBridge.h"
 #include "FileIo.h"
-#include "MemoryPolicy.h"
 #include "TemporaryHome.h"
 #include "crypto/Base64.h"
 #include "crypto/CipherEnvelope.h"
@@ -314,8 +313,5 @@ BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Meas
 
 int main(int argc, char** argv)
 {
-    // As the program does at start; CLAVORA_BENCH_SYSTEM_ALLOCATOR=1 measures without it.
-    if (!qEnvironmentVariableIsSet("CLAVORA_BENCH_SYSTEM_ALLOCATOR"))
-        clavora::host::keepLargeBuffersMapped();
     return runBenchmarks(argc, argv, BenchApp::Core);
 }
