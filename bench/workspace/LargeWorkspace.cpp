@@ -3,6 +3,7 @@
 #include "AwaitAnswer.h"
 #include "CsvImportViewModel.h"
 #include "FilesPanelViewModel.h"
+#include "PreparedEntries.h"
 #include "WorkspaceViewModel.h"
 #include "WorkspaceWindow.h"
 #include "storage/RedundantStore.h"
@@ -59,6 +60,9 @@ LargeWorkspace::LargeWorkspace()
           engine::RedundantStore::openDefault(m_bridge.invoker())))
 {
     m_vault->start(std::chrono::seconds(10));
+    // As the program's services do before any unlock: every list's search text is then made and
+    // freed on the worker, the fixture's list included.
+    ui::prepareEntriesOnWorker(*m_vault);
     QSignalSpy unlocked(m_vault.get(), &engine::VaultController::unlockedChanged);
     m_vault->onSetup(QStringLiteral("banc d'essai"),
                      {QStringLiteral("Q1 ?"), QStringLiteral("Q2 ?")},
